@@ -3757,11 +3757,49 @@ __attribute__((noinline)) void TurnJoinedLinks(SEGMENT_LINKS* links, SEGMENT_JOI
   if (joins.count == kCompactRecord) TurnJoinedLinks(links, joins);
 }
 
+// GenHPts and GenVPts compact their direction's two lists one call after
+// the other, with nothing between but the second call's arguments, and the
+// compaction reads no link: the links of the first call's joins are turned
+// with the second's, in one walk (`leaveLinks` for the first). The joins
+// left are those of the links `g_leftLinks`.
+constexpr int32_t kCompactFirstIndex[2] = {2, 0};  // GenHPts' first list, GenVPts'
+const void* g_compactFirstReturn[2] = {};          // where each one's first call returns
+SEGMENT_LINKS* g_leftLinks = nullptr;
+
+// Whether `gen`'s first call of the compaction `compact`, at `at`, is
+// followed at once by its call for the other list with the same helper.
+bool CompactedInPairs(const char* gen, size_t at, int32_t first, const char* compact) {
+  const auto* next = reinterpret_cast<const unsigned char*>(gen + at + 5);
+  static constexpr unsigned char kMoveHelper[] = {0x48, 0x89, 0xde, 0xbf};  // mov %rbx,%rsi; mov $imm,%edi
+  int32_t second = 0;
+  std::memcpy(&second, next + 4, sizeof second);
+  return std::memcmp(next, kMoveHelper, sizeof kMoveHelper) == 0 && second == first + 1 && next[8] == 0xe8 &&
+         RipTarget(gen, at + 5 + 8, 1, 5) == compact;
+}
+
+void TurnLeftLinks() {
+  if (g_segmentJoins.count) TurnJoinedLinks(g_leftLinks, g_segmentJoins);
+}
+
+void CompactSegmentListFor(int32_t index, TurnLinksFn turn, bool leaveLinks);
+
 void CompactSegmentList(int32_t index, TurnLinksFn turn) {
+  const void* const back = __builtin_return_address(0);
+  const bool first = (back == g_compactFirstReturn[0] && index == kCompactFirstIndex[0] && turn == g_turnLinks[0]) ||
+                     (back == g_compactFirstReturn[1] && index == kCompactFirstIndex[1] && turn == g_turnLinks[1]);
+  CompactSegmentListFor(index, turn, first);
+}
+
+void CompactSegmentListFor(int32_t index, TurnLinksFn turn, bool leaveLinks) {
   const size_t which = turn == g_turnLinks[0] ? 0 : turn == g_turnLinks[1] ? 1 : 2;
-  if (which == 2 || uint32_t(index) > 3) return g_ownCompact(index, turn);
-  SEGMENT_LINKS* const links = *g_compactLinks[which];
   SEGMENT_JOINS& joins = g_segmentJoins;
+  if (which == 2 || uint32_t(index) > 3) {
+    TurnLeftLinks();
+    return g_ownCompact(index, turn);
+  }
+  SEGMENT_LINKS* const links = *g_compactLinks[which];
+  if (links != g_leftLinks) TurnLeftLinks();
+  g_leftLinks = links;
   HINT_SEGMENT** const head = &g_compactLists[index];
   HINT_SEGMENT* prev = nullptr;
   HINT_SEGMENT* s = *head;
@@ -3796,7 +3834,7 @@ void CompactSegmentList(int32_t index, TurnLinksFn turn) {
       s = after;
     }
   }
-  if (joins.count) TurnJoinedLinks(links, joins);
+  if (joins.count && !leaveLinks) TurnJoinedLinks(links, joins);
 }
 
 bool SetCompactEntry(bool own) {
@@ -3831,6 +3869,9 @@ void CompactSegmentsDirectly(void* handle) {
   unsigned char* const own = CopiedHeads(&code[kCompactCode], &head, 1);
   if (!own) return;
   g_ownCompact = reinterpret_cast<CompactListFn>(own);
+  for (size_t k = 0; k < 2; ++k)
+    if (CompactedInPairs(gen[k], kGenCompactCall[k], kCompactFirstIndex[k], code[kCompactCode]))
+      g_compactFirstReturn[k] = gen[k] + kGenCompactCall[k] + 5;
   g_compactCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kCompactCode]));
   std::memcpy(g_compactHead, g_compactCode, kJumpSize);
   g_directCompact = SetCompactEntry(false);
@@ -3850,6 +3891,10 @@ void NameTurn(HINT_SEGMENT* gone, HINT_SEGMENT* kept) {
 }  // namespace
 
 bool AutohintLibraryCompactsSegmentsDirectly() { return LoadedWith(g_directCompact); }
+
+bool AutohintLibraryCompactsSegmentPairsDirectly() {
+  return LoadedWith(g_directCompact && g_compactFirstReturn[0] && g_compactFirstReturn[1]);
+}
 
 std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
                                              const std::vector<int>& links, int32_t index, bool own, bool named) {
@@ -3893,6 +3938,63 @@ std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEG
   for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
   *all = allWas;
   g_compactLists[index] = listWas;
+  return entries ? text : "";
+}
+
+std::string AutohintLibraryCompactedSegmentPair(const std::vector<AUTOHINTLISTEDSEGMENT>& first,
+                                                const std::vector<AUTOHINTLISTEDSEGMENT>& second,
+                                                const std::vector<int>& links, bool horizontal, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directCompact) return "";
+  const size_t which = horizontal ? 0 : 1;
+  const int32_t index[2] = {kCompactFirstIndex[which], kCompactFirstIndex[which] + 1};
+  std::vector<HINT_SEGMENT> made(first.size() + second.size());
+  HINT_SEGMENT* const from = made.data();
+  HINT_SEGMENT* listsWere[2] = {};
+  for (size_t list = 0, k = 0; list < 2; ++list) {
+    HINT_SEGMENT** tail = &g_compactLists[index[list]];
+    listsWere[list] = *tail;
+    for (const AUTOHINTLISTEDSEGMENT& s : list == 0 ? first : second) {
+      made[k] = HINT_SEGMENT{nullptr, s.loc, s.max, s.min, s.bonus, nullptr, nullptr, 0};
+      if (s.listed) {
+        *tail = &made[k];
+        tail = &made[k].next;
+      }
+      ++k;
+    }
+    *tail = nullptr;
+  }
+  std::vector<SEGMENT_LINK> link(links.size());
+  std::vector<SEGMENT_LINKS> nodes(links.size());
+  for (size_t k = 0; k < links.size(); ++k) {
+    link[k].segment = &made[size_t(links[k])];
+    nodes[k] = SEGMENT_LINKS{k + 1 < links.size() ? &nodes[k + 1] : nullptr, &link[k]};
+  }
+  auto* const all = const_cast<SEGMENT_LINKS**>(g_compactLinks[which]);
+  SEGMENT_LINKS* const allWas = *all;
+  *all = nodes.empty() ? nullptr : nodes.data();
+  const bool entries = !own || SetCompactEntry(true);
+  for (size_t list = 0; entries && list < 2; ++list) {
+    if (own) {
+      reinterpret_cast<CompactListFn>(g_compactCode)(index[list], g_turnLinks[which]);
+    } else {
+      CompactSegmentListFor(index[list], g_turnLinks[which], list == 0);
+    }
+  }
+  // What the first leaves is seen only by the second.
+  std::string text = "links";
+  for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
+  if (own) SetCompactEntry(false);
+  for (size_t list = 0; list < 2; ++list) {
+    text += "\nlist";
+    for (const HINT_SEGMENT* s = g_compactLists[index[list]]; s; s = s->next) text += " " + std::to_string(s - from);
+    g_compactLists[index[list]] = listsWere[list];
+  }
+  text += "\nsegments";
+  for (const HINT_SEGMENT& s : made)
+    text += " " + std::to_string(s.min) + ":" + std::to_string(s.max) + "/" + std::to_string(s.bonus);
+  *all = allWas;
   return entries ? text : "";
 }
 

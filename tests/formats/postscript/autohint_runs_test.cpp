@@ -122,4 +122,47 @@ TEST(AutohintLibrary, PairsOfARunAreWeighedAsTheModuleWeighsThem) {
   }
 }
 
+using LISTED = std::vector<AUTOHINTLISTEDSEGMENT>;
+AUTOHINTLISTEDSEGMENT At(int32_t loc, int32_t min, int32_t max, int32_t bonus = 0) {
+  return AUTOHINTLISTEDSEGMENT{loc, max, min, bonus};
+}
+
+// A direction's two lists compacted one after the other, the first one's
+// links turned only with the second's, leave the links, lists and segments
+// the module's own code leaves: joins in the first list only, in the
+// second only, in both and in neither, chains of joins, more joins in the
+// first than the record holds, and links to segments of either list.
+TEST(AutohintLibrary, SegmentListPairsAreCompactedAsTheModuleCompactsThem) {
+  if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (autohint_test_paths::KnownHinterBuild()) {
+    EXPECT_TRUE(AutohintLibraryCompactsSegmentPairsDirectly());
+  }
+  if (!AutohintLibraryCompactsSegmentPairsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  struct PAIR_CASE {
+    const char* what;
+    LISTED first, second;
+  };
+  LISTED many;
+  for (int32_t k = 0; k < 70; ++k) many.push_back(At(k < 60 ? 5 : 6, k, 3 * k + (k % 7), k % 5));
+  const LISTED chain = {At(-3, 0, 1), At(0, 0, 10), At(0, 8, 30), At(0, 25, 70), At(0, 60, 200), At(4, 0, 1)};
+  const LISTED apart = {At(0, 0, 10), At(0, 11, 20), At(1, 0, 20)};
+  const std::vector<PAIR_CASE> cases = {
+      {"first", chain, apart}, {"second", apart, chain},     {"both", chain, chain}, {"neither", apart, apart},
+      {"many", many, chain},   {"many second", chain, many}, {"empty", {}, chain}};
+  for (const PAIR_CASE& c : cases) {
+    std::vector<int> links;
+    const int count = int(c.first.size() + c.second.size());
+    for (int k = 0; k < count; ++k) {
+      links.push_back(k);
+      links.push_back(count - 1 - k);
+    }
+    for (const bool horizontal : {false, true}) {
+      const std::string module = AutohintLibraryCompactedSegmentPair(c.first, c.second, links, horizontal, true);
+      ASSERT_FALSE(module.empty()) << c.what;
+      EXPECT_EQ(module, AutohintLibraryCompactedSegmentPair(c.first, c.second, links, horizontal, false))
+          << c.what << (horizontal ? " horizontal" : " vertical");
+    }
+  }
+}
+
 }  // namespace autohint_runs_test
