@@ -25,24 +25,14 @@ AUTOHINTPAIRSEGMENT S(int32_t loc, int16_t type = 0, int32_t bonus = 0) {
   return AUTOHINTPAIRSEGMENT{loc, 2000 * u, 0, bonus, type, 1};
 }
 
-// With these, nothing is weighed from 240 units apart (vertical) and 200
-// (horizontal): the factor 120/240 (100/200) is a half.
+// No stem widths, and one bottom zone: nothing is weighed from 240 units
+// apart (vertical) and 200 (horizontal), where the factor 120/240 (100/200)
+// is a half.
 AUTOHINTPAIRSETTINGS Settings() {
-  AUTOHINTPAIRSETTINGS s;
-  s.minDist = 7 * u;
-  s.pruneValue = 0x20000;
-  s.pruneD = 0x40000;
-  s.blueFuzz = u;
-  s.ghostWidth = 20 * u;
-  s.ghostLength = 4 * u;
-  s.hBigDist = 100 * u;
-  s.vBigDist = 120 * u;
-  s.maxVal = 8000000.0f;
-  s.minVal = 1.0f / 256;
-  s.hBigDistR = 100.0f;
-  s.vBigDistR = 120.0f;
+  AUTOHINTPAIRSETTINGS s = autohint_test_paths::PairSettings();
+  s.hStems.clear();
+  s.vStems.clear();
   s.bottom = {-10 * u, 5 * u};
-  s.top = {690 * u, 710 * u};
   return s;
 }
 
