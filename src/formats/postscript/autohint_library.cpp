@@ -3724,18 +3724,21 @@ bool g_directCompact = false;
 // The joins made since the links were last turned, in their order, with
 // the place in them of each segment taken, by its address (the last of
 // those that share a slot, so a slot tells only where to look first).
+// Between compactions every slot is empty: only those of the joins made
+// are emptied again.
 struct SEGMENT_JOINS {
   HINT_SEGMENT* gone[kCompactRecord];
   HINT_SEGMENT* kept[kCompactRecord];
   size_t count;
   uint8_t slot[256];  // a join's place + 1; 0 for none
 };
+SEGMENT_JOINS g_segmentJoins = {};
 
 [[gnu::always_inline]] inline size_t JoinSlot(const HINT_SEGMENT* s) { return (uintptr_t(s) >> 4) & 255; }
 
 void ClearJoins(SEGMENT_JOINS& joins) {
+  for (size_t j = 0; j < joins.count; ++j) joins.slot[JoinSlot(joins.gone[j])] = 0;
   joins.count = 0;
-  std::memset(joins.slot, 0, sizeof joins.slot);
 }
 
 // The place + 1 of the join that took `s`; 0 for none.
@@ -3773,12 +3776,49 @@ __attribute__((noinline)) void TurnJoinedLinks(SEGMENT_LINKS* links, SEGMENT_JOI
   if (joins.count == kCompactRecord) TurnJoinedLinks(links, joins);
 }
 
+// GenHPts and GenVPts compact their direction's two lists one call after
+// the other, with nothing between but the second call's arguments, and the
+// compaction reads no link: the links of the first call's joins are turned
+// with the second's, in one walk (`leaveLinks` for the first). The joins
+// left are those of the links `g_leftLinks`.
+constexpr int32_t kCompactFirstIndex[2] = {2, 0};  // GenHPts' first list, GenVPts'
+const void* g_compactFirstReturn[2] = {};          // where each one's first call returns
+SEGMENT_LINKS* g_leftLinks = nullptr;
+
+// Whether `gen`'s first call of the compaction `compact`, at `at`, is
+// followed at once by its call for the other list with the same helper.
+bool CompactedInPairs(const char* gen, size_t at, int32_t first, const char* compact) {
+  const auto* next = reinterpret_cast<const unsigned char*>(gen + at + 5);
+  static constexpr unsigned char kMoveHelper[] = {0x48, 0x89, 0xde, 0xbf};  // mov %rbx,%rsi; mov $imm,%edi
+  int32_t second = 0;
+  std::memcpy(&second, next + 4, sizeof second);
+  return std::memcmp(next, kMoveHelper, sizeof kMoveHelper) == 0 && second == first + 1 && next[8] == 0xe8 &&
+         RipTarget(gen, at + 5 + 8, 1, 5) == compact;
+}
+
+void TurnLeftLinks() {
+  if (g_segmentJoins.count) TurnJoinedLinks(g_leftLinks, g_segmentJoins);
+}
+
+void CompactSegmentListFor(int32_t index, TurnLinksFn turn, bool leaveLinks);
+
 void CompactSegmentList(int32_t index, TurnLinksFn turn) {
+  const void* const back = __builtin_return_address(0);
+  const bool first = (back == g_compactFirstReturn[0] && index == kCompactFirstIndex[0] && turn == g_turnLinks[0]) ||
+                     (back == g_compactFirstReturn[1] && index == kCompactFirstIndex[1] && turn == g_turnLinks[1]);
+  CompactSegmentListFor(index, turn, first);
+}
+
+void CompactSegmentListFor(int32_t index, TurnLinksFn turn, bool leaveLinks) {
   const size_t which = turn == g_turnLinks[0] ? 0 : turn == g_turnLinks[1] ? 1 : 2;
-  if (which == 2 || uint32_t(index) > 3) return g_ownCompact(index, turn);
+  SEGMENT_JOINS& joins = g_segmentJoins;
+  if (which == 2 || uint32_t(index) > 3) {
+    TurnLeftLinks();
+    return g_ownCompact(index, turn);
+  }
   SEGMENT_LINKS* const links = *g_compactLinks[which];
-  SEGMENT_JOINS joins;
-  ClearJoins(joins);
+  if (links != g_leftLinks) TurnLeftLinks();
+  g_leftLinks = links;
   HINT_SEGMENT** const head = &g_compactLists[index];
   HINT_SEGMENT* prev = nullptr;
   HINT_SEGMENT* s = *head;
@@ -3813,7 +3853,7 @@ void CompactSegmentList(int32_t index, TurnLinksFn turn) {
       s = after;
     }
   }
-  if (joins.count) TurnJoinedLinks(links, joins);
+  if (joins.count && !leaveLinks) TurnJoinedLinks(links, joins);
 }
 
 bool SetCompactEntry(bool own) {
@@ -3848,6 +3888,9 @@ void CompactSegmentsDirectly(void* handle) {
   unsigned char* const own = CopiedHeads(&code[kCompactCode], &head, 1);
   if (!own) return;
   g_ownCompact = reinterpret_cast<CompactListFn>(own);
+  for (size_t k = 0; k < 2; ++k)
+    if (CompactedInPairs(gen[k], kGenCompactCall[k], kCompactFirstIndex[k], code[kCompactCode]))
+      g_compactFirstReturn[k] = gen[k] + kGenCompactCall[k] + 5;
   g_compactCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kCompactCode]));
   std::memcpy(g_compactHead, g_compactCode, kJumpSize);
   g_directCompact = SetCompactEntry(false);
@@ -3867,6 +3910,10 @@ void NameTurn(HINT_SEGMENT* gone, HINT_SEGMENT* kept) {
 }  // namespace
 
 bool AutohintLibraryCompactsSegmentsDirectly() { return LoadedWith(g_directCompact); }
+
+bool AutohintLibraryCompactsSegmentPairsDirectly() {
+  return LoadedWith(g_directCompact && g_compactFirstReturn[0] && g_compactFirstReturn[1]);
+}
 
 std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
                                              const std::vector<int>& links, int32_t index, bool own, bool named) {
@@ -3910,6 +3957,63 @@ std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEG
   for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
   *all = allWas;
   g_compactLists[index] = listWas;
+  return entries ? text : "";
+}
+
+std::string AutohintLibraryCompactedSegmentPair(const std::vector<AUTOHINTLISTEDSEGMENT>& first,
+                                                const std::vector<AUTOHINTLISTEDSEGMENT>& second,
+                                                const std::vector<int>& links, bool horizontal, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directCompact) return "";
+  const size_t which = horizontal ? 0 : 1;
+  const int32_t index[2] = {kCompactFirstIndex[which], kCompactFirstIndex[which] + 1};
+  std::vector<HINT_SEGMENT> made(first.size() + second.size());
+  HINT_SEGMENT* const from = made.data();
+  HINT_SEGMENT* listsWere[2] = {};
+  for (size_t list = 0, k = 0; list < 2; ++list) {
+    HINT_SEGMENT** tail = &g_compactLists[index[list]];
+    listsWere[list] = *tail;
+    for (const AUTOHINTLISTEDSEGMENT& s : list == 0 ? first : second) {
+      made[k] = HINT_SEGMENT{nullptr, s.loc, s.max, s.min, s.bonus, nullptr, nullptr, 0};
+      if (s.listed) {
+        *tail = &made[k];
+        tail = &made[k].next;
+      }
+      ++k;
+    }
+    *tail = nullptr;
+  }
+  std::vector<SEGMENT_LINK> link(links.size());
+  std::vector<SEGMENT_LINKS> nodes(links.size());
+  for (size_t k = 0; k < links.size(); ++k) {
+    link[k].segment = &made[size_t(links[k])];
+    nodes[k] = SEGMENT_LINKS{k + 1 < links.size() ? &nodes[k + 1] : nullptr, &link[k]};
+  }
+  auto* const all = const_cast<SEGMENT_LINKS**>(g_compactLinks[which]);
+  SEGMENT_LINKS* const allWas = *all;
+  *all = nodes.empty() ? nullptr : nodes.data();
+  const bool entries = !own || SetCompactEntry(true);
+  for (size_t list = 0; entries && list < 2; ++list) {
+    if (own) {
+      reinterpret_cast<CompactListFn>(g_compactCode)(index[list], g_turnLinks[which]);
+    } else {
+      CompactSegmentListFor(index[list], g_turnLinks[which], list == 0);
+    }
+  }
+  // What the first leaves is seen only by the second.
+  std::string text = "links";
+  for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
+  if (own) SetCompactEntry(false);
+  for (size_t list = 0; list < 2; ++list) {
+    text += "\nlist";
+    for (const HINT_SEGMENT* s = g_compactLists[index[list]]; s; s = s->next) text += " " + std::to_string(s - from);
+    g_compactLists[index[list]] = listsWere[list];
+  }
+  text += "\nsegments";
+  for (const HINT_SEGMENT& s : made)
+    text += " " + std::to_string(s.min) + ":" + std::to_string(s.max) + "/" + std::to_string(s.bonus);
+  *all = allWas;
   return entries ? text : "";
 }
 
@@ -4286,41 +4390,148 @@ __attribute__((noinline)) void HorizontalNearMiss(const HINT_SEGMENT* a, const H
     g.nearMiss(0, dist, nearest, Negated(aloc), Negated(bloc), CurvedPair(a, b));
 }
 
+// The run of a list in order of place that holds every segment a segment
+// there can make a pair with that is weighed or reported: where no near
+// misses are reported (no stem widths), a pair is neither under the least
+// distance nor at or past the first distance that weighs nothing (FarOf's
+// factor only falls as the distance grows).
+constexpr int64_t kNoPairRun = int64_t(1) << 40;  // no distance weighs nothing
+constexpr int32_t kPairRunPlaces = 1 << 29;       // places whose differences do not wrap
+struct PAIR_RUN_LIMIT {
+  int32_t big;
+  float r, maxVal;
+  int64_t from;  // the least distance that weighs nothing
+  bool known;
+};
+PAIR_RUN_LIMIT g_pairRunLimits[2] = {};  // vertical, horizontal
+
+[[gnu::always_inline]] inline bool PairRunPlace(int64_t loc) { return loc >= -kPairRunPlaces && loc <= kPairRunPlaces; }
+
+int64_t NothingWeighedFrom(const PAIR_GLOBALS& g, bool horizontal) {
+  PAIR_RUN_LIMIT& c = g_pairRunLimits[horizontal];
+  const int32_t big = *(horizontal ? g.hBig : g.vBig);
+  const float r = *(horizontal ? g.hBigR : g.vBigR), maxVal = *g.maxVal;
+  if (c.known && c.big == big && std::memcmp(&c.r, &r, sizeof r) == 0 &&
+      std::memcmp(&c.maxVal, &maxVal, sizeof maxVal) == 0)
+    return c.from;
+  auto nothing = [&](int32_t dist) { return WeighsNothing(g, FarOf(g, dist, horizontal)); };
+  int64_t from = kNoPairRun;
+  if (nothing(INT32_MAX)) {
+    int32_t lo = 1, hi = INT32_MAX;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (nothing(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    from = lo;
+  }
+  c = {big, r, maxVal, from, true};
+  return from;
+}
+
+// Whether `list` is in order of place, each within kPairRunPlaces.
+bool PairRunOrdered(const HINT_SEGMENT* list) {
+  int32_t last = INT32_MIN;
+  for (const HINT_SEGMENT* s = list; s; s = s->next) {
+    if (s->loc < last || !PairRunPlace(s->loc)) return false;
+    last = s->loc;
+  }
+  return true;
+}
+
+// The places [from, to) of the list walked in order that may pair with a
+// segment; the walk resumes where the last run began, unless this one
+// begins before it.
+struct PAIR_RUN {
+  HINT_SEGMENT* head;
+  HINT_SEGMENT* start;
+  int64_t startFrom;
+  bool ordered;
+};
+
+PAIR_RUN PairRunOf(const PAIR_GLOBALS& g, HINT_SEGMENT* list, int32_t widths, bool horizontal) {
+  const bool ordered =
+      widths == 0 && *g.minDist <= kPairRunPlaces && PairRunOrdered(list) && NothingWeighedFrom(g, horizontal) > 0;
+  return {list, list, INT64_MIN, ordered};
+}
+
+[[gnu::always_inline]] inline HINT_SEGMENT* PairRunStart(PAIR_RUN& run, int64_t from) {
+  if (from < run.startFrom) run.start = run.head;
+  run.startFrom = from;
+  while (run.start && run.start->loc < from) run.start = run.start->next;
+  return run.start;
+}
+
+[[gnu::always_inline]] inline void WeighVerticalPair(const PAIR_GLOBALS& g, HINT_SEGMENT* l, HINT_SEGMENT* r) {
+  const int32_t lloc = l->loc, rloc = r->loc;
+  if (lloc >= rloc) return;
+  const int32_t dist = Magnitude(Wrapped(lloc, rloc)), minDist = *g.minDist;
+  if (dist < minDist) return;
+  const PAIR_FAR far = FarOf(g, dist, false);
+  if (WeighsNothing(g, far)) {
+    if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+    return;
+  }
+  const int32_t d = std::max(PairDistance(l, r, dist), Added(minDist, minDist));
+  const int32_t spacing = SpacingOf(std::min(l->bonus, r->bonus) > 0 ? 0x200 : 0, g.v, *g.numV, dist);
+  const int32_t value = PairWeight(g, Wrapped(l->max, l->min), Wrapped(r->max, r->min), d, far);
+  if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+  if (value == 0) return;
+  const bool lines = l->type == kPairLine && r->type == kPairLine;
+  if (value > 0xff || int32_t(uint32_t(value) << 10) > *g.pruneValue) {
+    if (lines) return;
+    if (!(*g.pruneD < value) && spacing == 0) {
+      if (l->type == kPairLine || r->type == kPairLine) return;
+      if (!g.boxes(l->element, r->element)) return;
+    }
+  } else if (spacing == 0 || lines) {
+    return;
+  }
+  AddVerticalValue(lloc, rloc, value, spacing, l, r);
+}
+
 void EvaluateVerticalPairs() {
   const PAIR_GLOBALS g = g_pairs;
   if (*g.minDist <= 0) return g.ownV();
   *g.values = nullptr;
   g_lastPairValue = nullptr;
+  PAIR_RUN run = PairRunOf(g, g.lists[1], *g.numV, false);
+  const int64_t least = *g.minDist, nothing = run.ordered ? NothingWeighedFrom(g, false) : 0;
   for (HINT_SEGMENT* l = g.lists[0]; l; l = l->next) {
-    for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) {
-      const int32_t lloc = l->loc, rloc = r->loc;
-      if (lloc >= rloc) continue;
-      const int32_t dist = Magnitude(Wrapped(lloc, rloc)), minDist = *g.minDist;
-      if (dist < minDist) continue;
-      const PAIR_FAR far = FarOf(g, dist, false);
-      if (WeighsNothing(g, far)) {
-        if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
-        continue;
-      }
-      const int32_t d = std::max(PairDistance(l, r, dist), Added(minDist, minDist));
-      const int32_t spacing = SpacingOf(std::min(l->bonus, r->bonus) > 0 ? 0x200 : 0, g.v, *g.numV, dist);
-      const int32_t value = PairWeight(g, Wrapped(l->max, l->min), Wrapped(r->max, r->min), d, far);
-      if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
-      if (value == 0) continue;
-      const bool lines = l->type == kPairLine && r->type == kPairLine;
-      if (value > 0xff || int32_t(uint32_t(value) << 10) > *g.pruneValue) {
-        if (lines) continue;
-        if (!(*g.pruneD < value) && spacing == 0) {
-          if (l->type == kPairLine || r->type == kPairLine) continue;
-          if (!g.boxes(l->element, r->element)) continue;
-        }
-      } else if (spacing == 0 || lines) {
-        continue;
-      }
-      AddVerticalValue(lloc, rloc, value, spacing, l, r);
+    if (run.ordered && PairRunPlace(l->loc)) {
+      // A right segment weighed is at least the least distance after it.
+      const int64_t to = l->loc + nothing;
+      for (HINT_SEGMENT* r = PairRunStart(run, l->loc + least); r && r->loc < to; r = r->next)
+        WeighVerticalPair(g, l, r);
+      continue;
     }
+    for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) WeighVerticalPair(g, l, r);
   }
   g.combine();
+}
+
+[[gnu::always_inline]] inline void WeighHorizontalPair(const PAIR_GLOBALS& g, HINT_SEGMENT* a, HINT_SEGMENT* b,
+                                                       bool inBottom) {
+  const int32_t aloc = a->loc, bloc = b->loc;
+  if (aloc <= bloc) return;
+  const int32_t dist = Magnitude(Wrapped(aloc, bloc)), minDist = *g.minDist;
+  int32_t value = 0, spacing = 0;
+  const PAIR_FAR far = FarOf(g, dist, true);
+  if (dist >= minDist && !WeighsNothing(g, far)) {
+    const bool inTop = InBand(g, bloc, *g.lenTop, g.top);
+    if (!(inBottom && inTop)) {
+      const int32_t d = std::max(PairDistance(a, b, dist), Added(minDist, minDist));
+      spacing = SpacingOf(inBottom || inTop ? 0x200 : 0, g.h, *g.numH, dist);
+      value = PairWeight(g, Wrapped(a->max, a->min), Wrapped(b->max, b->min), d, far);
+    }
+  }
+  if (const int32_t n = *g.numH; n != 0) HorizontalNearMiss(a, b, n);
+  if (value == 0) return;
+  if (value <= 0xff && int32_t(uint32_t(value) << 10) <= *g.pruneValue && spacing == 0) return;
+  AddHorizontalValue(aloc, bloc, value, spacing, a, b);
 }
 
 void EvaluateHorizontalPairs() {
@@ -4328,29 +4539,20 @@ void EvaluateHorizontalPairs() {
   if (*g.minDist <= 0) return g.ownH();
   *g.values = nullptr;
   g_lastPairValue = nullptr;
+  PAIR_RUN run = PairRunOf(g, g.lists[2], *g.numH, true);
+  const int64_t least = *g.minDist, nothing = run.ordered ? NothingWeighedFrom(g, true) : 0;
   for (HINT_SEGMENT* a = g.lists[3]; a; a = a->next) {
     // Whether the bottom segment is in a blue zone is its own (the zones
     // do not change while the pairs are weighed).
     const bool inBottom = InBand(g, a->loc, *g.lenBot, g.bot);
-    for (HINT_SEGMENT* b = g.lists[2]; b; b = b->next) {
-      const int32_t aloc = a->loc, bloc = b->loc;
-      if (aloc <= bloc) continue;
-      const int32_t dist = Magnitude(Wrapped(aloc, bloc)), minDist = *g.minDist;
-      int32_t value = 0, spacing = 0;
-      const PAIR_FAR far = FarOf(g, dist, true);
-      if (dist >= minDist && !WeighsNothing(g, far)) {
-        const bool inTop = InBand(g, bloc, *g.lenTop, g.top);
-        if (!(inBottom && inTop)) {
-          const int32_t d = std::max(PairDistance(a, b, dist), Added(minDist, minDist));
-          spacing = SpacingOf(inBottom || inTop ? 0x200 : 0, g.h, *g.numH, dist);
-          value = PairWeight(g, Wrapped(a->max, a->min), Wrapped(b->max, b->min), d, far);
-        }
-      }
-      if (const int32_t n = *g.numH; n != 0) HorizontalNearMiss(a, b, n);
-      if (value == 0) continue;
-      if (value <= 0xff && int32_t(uint32_t(value) << 10) <= *g.pruneValue && spacing == 0) continue;
-      AddHorizontalValue(aloc, bloc, value, spacing, a, b);
+    if (run.ordered && PairRunPlace(a->loc)) {
+      // A top segment weighed is at least the least distance under it.
+      const int64_t to = a->loc - least + 1;
+      for (HINT_SEGMENT* b = PairRunStart(run, a->loc - nothing + 1); b && b->loc < to; b = b->next)
+        WeighHorizontalPair(g, a, b, inBottom);
+      continue;
     }
+    for (HINT_SEGMENT* b = g.lists[2]; b; b = b->next) WeighHorizontalPair(g, a, b, inBottom);
   }
   // Ghosts: each segment in a blue zone against a segment of the ghost's
   // width beyond it.

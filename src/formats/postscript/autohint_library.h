@@ -288,6 +288,9 @@ std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path,
 // at one place that overlap) through this program's code (only a build
 // whose code is known is changed so).
 bool AutohintLibraryCompactsSegmentsDirectly();
+// Whether, of its direction's two lists, the first one's links are turned
+// with the second one's (only a build whose code is known is changed so).
+bool AutohintLibraryCompactsSegmentPairsDirectly();
 
 // A segment for a list of the hinter's: its place, its extent and its
 // bonus, and whether it is in the list (else it is only named by links).
@@ -305,6 +308,17 @@ struct AUTOHINTLISTEDSEGMENT {
 // where the library does not compact them so.
 std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
                                              const std::vector<int>& links, int32_t index, bool own, bool named);
+
+// A direction's two lists (`horizontal`: the top and bottom ones, else the
+// left and right ones) of the segments of `first` then `second` (`links`
+// names them in that order), compacted one after the other as the hinter
+// compacts them, with the module's helper, by the module's own code (`own`)
+// or by this program's: each link's segment after both, then each list left
+// and each segment's "min:max/bonus"; empty where the library does not
+// compact them so.
+std::string AutohintLibraryCompactedSegmentPair(const std::vector<AUTOHINTLISTEDSEGMENT>& first,
+                                                const std::vector<AUTOHINTLISTEDSEGMENT>& second,
+                                                const std::vector<int>& links, bool horizontal, bool own);
 
 // Whether the loaded library weighs its pairs of segments as stems (EvalV,
 // EvalH) through this program's code (only a build whose code is known is

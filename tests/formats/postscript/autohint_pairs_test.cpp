@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "autohint_test_paths.h"
 #include "formats/postscript/autohint_library.h"
 
 namespace autohint_pairs_test {
@@ -29,26 +30,7 @@ AUTOHINTPAIRSEGMENT S(int32_t loc, int32_t min, int32_t max, int16_t type = 0, i
   return AUTOHINTPAIRSEGMENT{loc, max, min, bonus, type, element};
 }
 
-AUTOHINTPAIRSETTINGS Settings() {
-  AUTOHINTPAIRSETTINGS s;
-  s.minDist = 7 * u;
-  s.pruneValue = 0x20000;
-  s.pruneD = 0x40000;
-  s.blueFuzz = u;
-  s.ghostWidth = 20 * u;
-  s.ghostLength = 4 * u;
-  s.hBigDist = 100 * u;
-  s.vBigDist = 120 * u;
-  s.maxVal = 8000000.0f;
-  s.minVal = 1.0f / 256;
-  s.hBigDistR = 100.0f;
-  s.vBigDistR = 120.0f;
-  s.hStems = {70 * u, 90 * u};
-  s.vStems = {80 * u, 100 * u};
-  s.bottom = {-10 * u, 5 * u, 480 * u, 500 * u};
-  s.top = {690 * u, 710 * u};
-  return s;
-}
+AUTOHINTPAIRSETTINGS Settings() { return autohint_test_paths::PairSettings(); }
 
 using SEGMENTS = std::vector<AUTOHINTPAIRSEGMENT>;
 using LISTS = std::array<SEGMENTS, 4>;

@@ -41,6 +41,31 @@ inline std::vector<AUTOHINTELEMENT> TwoClosedContours() {
           Close()};
 }
 
+// The hinter's settings for weighing segment pairs as stems: far pairs
+// from 100 units (horizontal) and 120 (vertical), weighing nothing from
+// twice that; stem widths, and a bottom and a top blue zone each.
+inline AUTOHINTPAIRSETTINGS PairSettings() {
+  constexpr int32_t u = 256;
+  AUTOHINTPAIRSETTINGS s;
+  s.minDist = 7 * u;
+  s.pruneValue = 0x20000;
+  s.pruneD = 0x40000;
+  s.blueFuzz = u;
+  s.ghostWidth = 20 * u;
+  s.ghostLength = 4 * u;
+  s.hBigDist = 100 * u;
+  s.vBigDist = 120 * u;
+  s.maxVal = 8000000.0f;
+  s.minVal = 1.0f / 256;
+  s.hBigDistR = 100.0f;
+  s.vBigDistR = 120.0f;
+  s.hStems = {70 * u, 90 * u};
+  s.vStems = {80 * u, 100 * u};
+  s.bottom = {-10 * u, 5 * u, 480 * u, 500 * u};
+  s.top = {690 * u, 710 * u};
+  return s;
+}
+
 // Whether Debian's build of psautohint 2.4.0, whose code is known, is the
 // one installed.
 inline bool KnownHinterBuild() {
