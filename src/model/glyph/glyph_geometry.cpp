@@ -27,6 +27,9 @@ LONGPOINT Long(uint32_t p) { return {PackedX(p), PackedY(p)}; }
 // Min/max accumulation in 32 bits, turned into a 16-bit box at the end.
 struct BoxAcc {
   int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  // Set by the walks of BoxOfLayer when a curve's extremes were solved:
+  // only a box made of the points alone moves exactly with them.
+  bool solved = false;
   void Add(LONGPOINT p) {
     l = std::min(l, p.x);
     t = std::min(t, p.y);
@@ -197,7 +200,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
   // node, or after an off-curve point).
   LONGPOINT start, last, prev;
   int startType = 0, lastType = 0;
-  bool prevIn = false;
+  bool prevIn = false, solved = false;
   for (int i = 0; i < n && at; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
@@ -213,6 +216,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         AddCurveExtremes(box, prev, c1, c2, p);
         l = box.l, t = box.t, r = box.r, b = box.b;
+        solved = true;
       }
       prevIn = true;
     } else if (type == nOFF && i > 0) {
@@ -233,6 +237,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         AddQuadraticExtremes(box, DP(s2.x * 0.5, s2.y * 0.5), DP::FromLong(p), DP(e2.x * 0.5, e2.y * 0.5));
         l = box.l, t = box.t, r = box.r, b = box.b;
+        solved = true;
       }
       prevIn = false;
     } else {
@@ -243,6 +248,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     lastType = type;
   }
   acc.l = l, acc.t = t, acc.r = r, acc.b = b;
+  acc.solved |= solved;
   return true;
 }
 
@@ -282,6 +288,7 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     AddCurveExtremes(box, from, point(node, 1), point(node, 2), point(node, 0));
   };
   int32_t px = 0, py = 0;  // the point a curve starts from
+  bool solved = false;
   for (int i = 0; i < n && at; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
@@ -300,6 +307,7 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         extremes(node, LONGPOINT(px, py), box);
         l = box.l, t = box.t, r = box.r, b = box.b;
+        solved = true;
       }
       px = p.x, py = p.y;
     } else if (type == nMOVE || type == nLINE) {
@@ -312,6 +320,7 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     }
   }
   acc.l = l, acc.t = t, acc.r = r, acc.b = b;
+  acc.solved |= solved;
   return true;
 }
 
@@ -404,7 +413,8 @@ void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEAC
 // AddComponentBoxes for the box of one layer: each component's points are
 // placed as SEACDATA::GetTransformedGlyph places them, without the copy of
 // the whole glyph.
-void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, int layer, double slant) {
+void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, int layer, double slant,
+                            const GLYPH::MEASUREDBOXES* measured) {
   if (!glyphs || !glyph.components) return;
   for (int i = 0; i < glyph.components->count; ++i) {
     const SEACDATA& d = glyph.components->data[i];
@@ -438,6 +448,18 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     // Most components are only shifted: the shift is found once.
     int64_t dx, dy;
     const bool shifted = PlacementShift(d, cl, &dx, &dy);
+    // A box measured before moves with the points while none of them
+    // saturates, which none does while the moved box stays in range.
+    if (measured && shifted && slant == 0 && L == 1 && measured->movesWithShift[d.index]) {
+      const __RECT<short>& known = measured->box[size_t(d.index) * measured->stride];
+      if (known.IsEmpty()) continue;
+      if (known.left + dx >= INT16_MIN && known.right + dx <= INT16_MAX && known.top + dy >= INT16_MIN &&
+          known.bottom + dy <= INT16_MAX) {
+        acc.Add(LONGPOINT(int32_t(known.left + dx), int32_t(known.top + dy)));
+        acc.Add(LONGPOINT(int32_t(known.right + dx), int32_t(known.bottom + dy)));
+        continue;
+      }
+    }
     auto shift = [dx, dy](int16_t x, int16_t y) {
       return LONGPOINT(Saturate16(int64_t(x) + dx), Saturate16(int64_t(y) + dy));
     };
@@ -503,14 +525,24 @@ int IntervalsOverlap(int a1, int a2, int b1, int b2) {
 
 void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
                            int flags) const {
+  GetBoundingBox(layer, box, glyphs, slant, flags, nullptr, nullptr);
+}
+
+void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant, int flags,
+                           const MEASUREDBOXES* measured, bool* movesWithShift) const {
+  if (movesWithShift) *movesWithShift = false;
   layer = std::clamp(layer, 0, layers - 1);
   BoxAcc acc;
-  AddComponentLayerBoxes(*this, glyphs, acc, layer, slant);
+  AddComponentLayerBoxes(*this, glyphs, acc, layer, slant, measured);
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);
   if (slant == 0 && BoxOfLayer(src, sl, acc, UNPLACED())) {
     *box = acc.Box();
+    // The box a component of this outline gets (see AddComponentLayerBoxes).
+    if (movesWithShift)
+      *movesWithShift = (flags & 1) && L == 1 && !(components && components->count > 0) && !acc.solved &&
+                        (src->nodeCount == 0 || (src->buffer && (src->buffer[0] & 0xFF) == nMOVE));
     return;
   }
   BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
