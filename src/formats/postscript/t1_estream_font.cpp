@@ -283,19 +283,30 @@ void ConvertToCubicOf(GLYPH* g) {
 // becomes a curve of 14, and a node that ends a run is left out). The
 // records are read from `from`, `g`'s own or those of the glyph it is a
 // copy of. False, with the glyph unchanged, when that room is not had.
+// An outline whose records fit on the stack however many of its nodes are
+// off-curve is written there first, counting them as it goes, and copied
+// into the room the count gives; a larger one is counted first.
 bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
   const uint16_t* at = from.buffer;
   if (!at) return false;
   const int nodeCount = from.nodeCount;
+  uint16_t scratch[4096];
+  const bool onStack = int64_t(from.used) + int64_t(nodeCount) * 8 <= int64_t(sizeof scratch);
   int offCount = 0;
-  for (int k = 0; k < nodeCount; ++k) {
-    offCount += (*at & 0xFF) == nOFF;
-    at += 1 + 2 * (*at & 0x0F);
-  }
   CONTOUR out(1);
-  out.ReserveTotalBytes(from.used + offCount * 8);
-  if (out.error || !out.buffer || out.capacity < from.used + offCount * 8) return false;
-  uint16_t* w = out.buffer;
+  auto reserve = [&] {
+    out.ReserveTotalBytes(from.used + offCount * 8);
+    return !out.error && out.buffer && out.capacity >= from.used + offCount * 8;
+  };
+  if (!onStack) {
+    for (int k = 0; k < nodeCount; ++k) {
+      offCount += (*at & 0xFF) == nOFF;
+      at += 1 + 2 * (*at & 0x0F);
+    }
+    if (!reserve()) return false;
+  }
+  uint16_t* const begin = onStack ? scratch : out.buffer;
+  uint16_t* w = begin;
   uint16_t* last = nullptr;
   int written = 0;
   int cx = 0, cy = 0;                // the pen, doubled
@@ -339,10 +350,12 @@ bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
       pending = nullptr;
       copy(record, units, xy);
       first = xy;
+      offCount += type == nOFF;  // an outline may open off the curve
     } else if (type == nOFF) {
       // A run's implied point: the midpoint of two off-curve points.
       if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1]);
       pending = xy;
+      ++offCount;
     } else if (pending) {
       curve(pending, 2 * xy[0], 2 * xy[1]);  // the run ends on this node's point
       pending = nullptr;
@@ -351,9 +364,13 @@ bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
     }
   }
   if (pending) curve(pending, 2 * first[0], 2 * first[1]);
-  out.used = static_cast<int>(w - out.buffer) * 2;
+  if (onStack) {
+    if (!reserve() || out.capacity < (w - scratch) * 2) return false;
+    std::memcpy(out.buffer, scratch, size_t(w - scratch) * 2);
+  }
+  out.used = static_cast<int>(w - begin) * 2;
   out.nodeCount = written;
-  out.lastNode = reinterpret_cast<NODE*>(last);
+  out.lastNode = last ? reinterpret_cast<NODE*>(out.buffer + (last - begin)) : nullptr;
   g->Assign(std::move(out));
   g->InvalidateCaches();
   return true;
