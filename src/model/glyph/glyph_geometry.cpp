@@ -380,13 +380,40 @@ bool MeasuredByParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, int layer
   return true;
 }
 
+// A box of points moved by `dx`, `dy`, where none of them saturates: the
+// moved box stays in range.
+bool MovedBox(__RECT<short>& box, int64_t dx, int64_t dy) {
+  if (box.left + dx < INT16_MIN || box.right + dx > INT16_MAX || box.top + dy < INT16_MIN ||
+      box.bottom + dy > INT16_MAX)
+    return false;
+  box.left = int16_t(box.left + dx), box.right = int16_t(box.right + dx);
+  box.top = int16_t(box.top + dy), box.bottom = int16_t(box.bottom + dy);
+  return true;
+}
+
 // The points of that outline, placed as the decomposed copy places them:
 // through each component's transform in turn, innermost first
-// (`chain[depth]` places `base`), rounding at each.
+// (`chain[depth]` places `base`), rounding at each. An outline whose box
+// was measured before (see AddComponentLayerBoxes) and that each
+// transform only shifts takes that box, shifted in turn.
 void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEACDATA* const* chain, int depth,
-                    int layer, double slant, BoxAcc& acc) {
+                    int layer, double slant, BoxAcc& acc, const GLYPH::MEASUREDBOXES* measured) {
   const CONTOUR* src = RealOutline(base, 1);
   const int L = src->layers;
+  const bool known = measured && slant == 0 && L == 1 && !(base->components && base->components->count > 0) &&
+                     measured->movesWithShift[chain[depth]->index];
+  if (known) {
+    __RECT<short> box = measured->box[size_t(chain[depth]->index) * measured->stride];
+    bool moved = true;
+    for (int k = depth; k >= 0 && moved && !box.IsEmpty(); --k) {
+      int64_t dx, dy;
+      moved = PlacementShift(*chain[k], 0, &dx, &dy) && MovedBox(box, dx, dy);
+    }
+    if (moved) {
+      acc.Add(box);
+      return;
+    }
+  }
   auto placed = [&](int16_t x, int16_t y) {
     for (int k = depth; k >= 0; --k) PlacedPoint(*chain[k], layer, x, y, &x, &y);
     return LONGPOINT(x, y);
@@ -405,7 +432,7 @@ void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEAC
     const SEACDATA& d = base->components->data[i];
     if (const GLYPH* next = ComponentBase(glyphs, d)) {
       inner[depth + 1] = &d;
-      AddPlacedParts(next, glyphs, inner, depth + 1, layer, slant, acc);
+      AddPlacedParts(next, glyphs, inner, depth + 1, layer, slant, acc, measured);
     }
   }
 }
@@ -429,7 +456,7 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
       if (L <= kMaxLayers && MeasuredByParts(base, glyphs, L, 0)) {
         const SEACDATA* chain[1] = {&d};
         BoxAcc part;
-        AddPlacedParts(base, glyphs, chain, 0, std::clamp(layer, 0, L - 1), slant, part);
+        AddPlacedParts(base, glyphs, chain, 0, std::clamp(layer, 0, L - 1), slant, part, measured);
         acc.Add(part.Box());
         continue;
       }
@@ -451,12 +478,9 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     // A box measured before moves with the points while none of them
     // saturates, which none does while the moved box stays in range.
     if (measured && shifted && slant == 0 && L == 1 && measured->movesWithShift[d.index]) {
-      const __RECT<short>& known = measured->box[size_t(d.index) * measured->stride];
-      if (known.IsEmpty()) continue;
-      if (known.left + dx >= INT16_MIN && known.right + dx <= INT16_MAX && known.top + dy >= INT16_MIN &&
-          known.bottom + dy <= INT16_MAX) {
-        acc.Add(LONGPOINT(int32_t(known.left + dx), int32_t(known.top + dy)));
-        acc.Add(LONGPOINT(int32_t(known.right + dx), int32_t(known.bottom + dy)));
+      __RECT<short> known = measured->box[size_t(d.index) * measured->stride];
+      if (known.IsEmpty() || MovedBox(known, dx, dy)) {
+        acc.Add(known);
         continue;
       }
     }

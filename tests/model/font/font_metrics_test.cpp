@@ -277,7 +277,7 @@ TEST(FontMetrics, GlyphBoxesOnThreadsAreEachGlyphsOwn) {
 // points' box, quadratic and cubic; an outline that opens with a curve (it
 // starts from the origin, which no shift moves) or an off-curve point; an
 // empty one; one whose shift would saturate a coordinate; a shown mask in
-// place of the outline; two layers apart, measured over both; a composite
+// place of the outline; two layers apart, measured over both; composites
 // of composites.
 TEST(FontMetrics, ShiftedComponentsTakeTheBoxTheirPointsGive) {
   const std::vector<std::vector<NODE>> shapes = {
@@ -312,15 +312,22 @@ TEST(FontMetrics, ShiftedComponentsTakeTheBoxTheirPointsGive) {
   Add(*layered, MakeNode(nLINE, {{{300, 20}, {600, 700}}}, 2));
   font.glyphs->Append(&layered, 1);
   plain.push_back(font.GlyphCount() - 1);
+  // Each outline shifted, alone or beside another in a glyph with an outline
+  // of its own, and either of those shifted again the other way (so that a
+  // part may saturate between two shifts and come back in range).
   for (const int base : plain)
     for (const auto& s : shifts) {
       AddComponentRef(AddMetricGlyph(font, "c", 0, 500, 0), base, s[0], s[1]);
+      const int shifted = font.GlyphCount() - 1;
+      AddComponentRef(AddMetricGlyph(font, "cc", 0, 500, 0), shifted, -s[0], -s[1]);
       GLYPH* pair = AddMetricGlyph(font, "p", 0, 500, 20);
       AddComponentRef(pair, base, s[0], s[1]);
       AddComponentRef(pair, plain[2], s[1], s[0]);
+      const int paired = font.GlyphCount() - 1;
+      AddComponentRef(AddMetricGlyph(font, "pp", 0, 500, 0), paired, -s[1], 3);
     }
   GLYPH* scaled = AddMetricGlyph(font, "scaled", 0, 500, 0);
-  AddComponentRef(scaled, plain[0], 5, 5);
+  AddComponentRef(scaled, plain[5], 5, 5);  // an outline of points alone
   scaled->components->data[0].scale[0][0] = 1.5;
   const int scaledAt = font.GlyphCount() - 1;
   AddComponentRef(AddMetricGlyph(font, "nested", 0, 500, 0), scaledAt, 11, -7);
