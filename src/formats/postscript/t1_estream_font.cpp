@@ -312,14 +312,20 @@ bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
   int cx = 0, cy = 0;                // the pen, doubled
   const int16_t* first = nullptr;    // the contour's first point
   const int16_t* pending = nullptr;  // the run's off-curve point not yet written
-  auto curve = [&](const int16_t* q, int ex, int ey) __attribute__((always_inline)) {  // to the doubled point e
+  // To the doubled point e, which is `onCurve`'s point doubled where that
+  // is given (its half is that point, exactly).
+  auto curve = [&](const int16_t* q, int ex, int ey, const int16_t* onCurve) __attribute__((always_inline)) {
     // The control read once: the stores below may alias it for the compiler.
     const int qx4 = 4 * q[0], qy4 = 4 * q[1];
     last = w;
     w[0] = nCURVE;
     int16_t* xy = reinterpret_cast<int16_t*>(w + 1);
-    xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
-    xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
+    if (onCurve) {
+      std::memcpy(xy, onCurve, 4);
+    } else {
+      xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
+      xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
+    }
     xy[2] = static_cast<int16_t>(DivideHalfAway(cx + qx4, 6));
     xy[3] = static_cast<int16_t>(DivideHalfAway(cy + qy4, 6));
     xy[4] = static_cast<int16_t>(DivideHalfAway(ex + qx4, 6));
@@ -346,24 +352,24 @@ bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
     at += units;
     // A contour runs from its first node to the node before the next move.
     if (k == 0 || type == nMOVE) {
-      if (pending) curve(pending, 2 * first[0], 2 * first[1]);
+      if (pending) curve(pending, 2 * first[0], 2 * first[1], first);
       pending = nullptr;
       copy(record, units, xy);
       first = xy;
       offCount += type == nOFF;  // an outline may open off the curve
     } else if (type == nOFF) {
       // A run's implied point: the midpoint of two off-curve points.
-      if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1]);
+      if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1], nullptr);
       pending = xy;
       ++offCount;
     } else if (pending) {
-      curve(pending, 2 * xy[0], 2 * xy[1]);  // the run ends on this node's point
+      curve(pending, 2 * xy[0], 2 * xy[1], xy);  // the run ends on this node's point
       pending = nullptr;
     } else {
       copy(record, units, xy);
     }
   }
-  if (pending) curve(pending, 2 * first[0], 2 * first[1]);
+  if (pending) curve(pending, 2 * first[0], 2 * first[1], first);
   if (onStack) {
     if (!reserve() || out.capacity < (w - scratch) * 2) return false;
     std::memcpy(out.buffer, scratch, size_t(w - scratch) * 2);
