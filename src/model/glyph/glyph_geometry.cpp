@@ -229,9 +229,10 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
           afterType == nOFF ? LONGPOINT(after.x + p.x, after.y + p.y) : LONGPOINT(2 * after.x, 2 * after.y);
       // The piece's start is in the box already: the node before's point,
       // or the end of the piece before (a run's implied point), but after
-      // an off-curve point that opens the outline.
+      // an off-curve point that opens the outline. So is an end on the
+      // curve, or will be: the node after's point, or the contour's first.
       if (lastType == nOFF && i == 1) addHalves(s2);
-      addHalves(e2);
+      if (afterType == nOFF) addHalves(e2);
       if (!(2 * p.x >= std::min(s2.x, e2.x) && 2 * p.x <= std::max(s2.x, e2.x) && 2 * p.y >= std::min(s2.y, e2.y) &&
             2 * p.y <= std::max(s2.y, e2.y))) {
         BoxAcc box{l, t, r, b};
@@ -254,7 +255,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
 
 // BoxOfLayerOf for an outline of moves, lines and cubic curves alone (most
 // PostScript outlines), in fewer steps still. False, with `acc` left as it
-// was, at the first off-curve point.
+// was (but for `solved`), at the first off-curve point.
 //
 // The point a curve starts from is the one of the node before, in the box
 // already, but for a curve that comes first: it starts from (0, 0), put in
@@ -288,7 +289,6 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     AddCurveExtremes(box, from, point(node, 1), point(node, 2), point(node, 0));
   };
   int32_t px = 0, py = 0;  // the point a curve starts from
-  bool solved = false;
   for (int i = 0; i < n && at; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
@@ -307,7 +307,7 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         extremes(node, LONGPOINT(px, py), box);
         l = box.l, t = box.t, r = box.r, b = box.b;
-        solved = true;
+        acc.solved = true;  // told even where the walk stops at an off-curve point
       }
       px = p.x, py = p.y;
     } else if (type == nMOVE || type == nLINE) {
@@ -320,7 +320,6 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     }
   }
   acc.l = l, acc.t = t, acc.r = r, acc.b = b;
-  acc.solved |= solved;
   return true;
 }
 
