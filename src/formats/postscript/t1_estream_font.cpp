@@ -283,32 +283,49 @@ void ConvertToCubicOf(GLYPH* g) {
 // becomes a curve of 14, and a node that ends a run is left out). The
 // records are read from `from`, `g`'s own or those of the glyph it is a
 // copy of. False, with the glyph unchanged, when that room is not had.
+// An outline whose records fit on the stack however many of its nodes are
+// off-curve is written there first, counting them as it goes, and copied
+// into the room the count gives; a larger one is counted first.
 bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
   const uint16_t* at = from.buffer;
   if (!at) return false;
   const int nodeCount = from.nodeCount;
+  uint16_t scratch[4096];
+  const bool onStack = int64_t(from.used) + int64_t(nodeCount) * 8 <= int64_t(sizeof scratch);
   int offCount = 0;
-  for (int k = 0; k < nodeCount; ++k) {
-    offCount += (*at & 0xFF) == nOFF;
-    at += 1 + 2 * (*at & 0x0F);
-  }
   CONTOUR out(1);
-  out.ReserveTotalBytes(from.used + offCount * 8);
-  if (out.error || !out.buffer || out.capacity < from.used + offCount * 8) return false;
-  uint16_t* w = out.buffer;
+  auto reserve = [&] {
+    out.ReserveTotalBytes(from.used + offCount * 8);
+    return !out.error && out.buffer && out.capacity >= from.used + offCount * 8;
+  };
+  if (!onStack) {
+    for (int k = 0; k < nodeCount; ++k) {
+      offCount += (*at & 0xFF) == nOFF;
+      at += 1 + 2 * (*at & 0x0F);
+    }
+    if (!reserve()) return false;
+  }
+  uint16_t* const begin = onStack ? scratch : out.buffer;
+  uint16_t* w = begin;
   uint16_t* last = nullptr;
   int written = 0;
   int cx = 0, cy = 0;                // the pen, doubled
   const int16_t* first = nullptr;    // the contour's first point
   const int16_t* pending = nullptr;  // the run's off-curve point not yet written
-  auto curve = [&](const int16_t* q, int ex, int ey) __attribute__((always_inline)) {  // to the doubled point e
+  // To the doubled point e, which is `onCurve`'s point doubled where that
+  // is given (its half is that point, exactly).
+  auto curve = [&](const int16_t* q, int ex, int ey, const int16_t* onCurve) __attribute__((always_inline)) {
     // The control read once: the stores below may alias it for the compiler.
     const int qx4 = 4 * q[0], qy4 = 4 * q[1];
     last = w;
     w[0] = nCURVE;
     int16_t* xy = reinterpret_cast<int16_t*>(w + 1);
-    xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
-    xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
+    if (onCurve) {
+      std::memcpy(xy, onCurve, 4);
+    } else {
+      xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
+      xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
+    }
     xy[2] = static_cast<int16_t>(DivideHalfAway(cx + qx4, 6));
     xy[3] = static_cast<int16_t>(DivideHalfAway(cy + qy4, 6));
     xy[4] = static_cast<int16_t>(DivideHalfAway(ex + qx4, 6));
@@ -335,25 +352,31 @@ bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
     at += units;
     // A contour runs from its first node to the node before the next move.
     if (k == 0 || type == nMOVE) {
-      if (pending) curve(pending, 2 * first[0], 2 * first[1]);
+      if (pending) curve(pending, 2 * first[0], 2 * first[1], first);
       pending = nullptr;
       copy(record, units, xy);
       first = xy;
+      offCount += type == nOFF;  // an outline may open off the curve
     } else if (type == nOFF) {
       // A run's implied point: the midpoint of two off-curve points.
-      if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1]);
+      if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1], nullptr);
       pending = xy;
+      ++offCount;
     } else if (pending) {
-      curve(pending, 2 * xy[0], 2 * xy[1]);  // the run ends on this node's point
+      curve(pending, 2 * xy[0], 2 * xy[1], xy);  // the run ends on this node's point
       pending = nullptr;
     } else {
       copy(record, units, xy);
     }
   }
-  if (pending) curve(pending, 2 * first[0], 2 * first[1]);
-  out.used = static_cast<int>(w - out.buffer) * 2;
+  if (pending) curve(pending, 2 * first[0], 2 * first[1], first);
+  if (onStack) {
+    if (!reserve() || out.capacity < (w - scratch) * 2) return false;
+    std::memcpy(out.buffer, scratch, size_t(w - scratch) * 2);
+  }
+  out.used = static_cast<int>(w - begin) * 2;
   out.nodeCount = written;
-  out.lastNode = reinterpret_cast<NODE*>(last);
+  out.lastNode = last ? reinterpret_cast<NODE*>(out.buffer + (last - begin)) : nullptr;
   g->Assign(std::move(out));
   g->InvalidateCaches();
   return true;

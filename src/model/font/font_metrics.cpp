@@ -333,15 +333,29 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
   for (int g = 0; g < count; ++g)
     if (const GLYPH* glyph = GetGlyph(g))
       (glyph->components && glyph->components->count > 0 ? composed : outlines).push_back(g);
+  // A component only shifted takes its outline's box, measured first,
+  // where that moves with the shift.
+  std::vector<char> movesWithShift(composed.empty() ? 0 : size_t(count));
+  const GLYPH::MEASUREDBOXES measured{boxes.data(), span, movesWithShift.data()};
   if (!composed.empty()) IndexComponentNodes();
-  for (const auto& [list, perThread] : {std::pair{&outlines, 512}, std::pair{&composed, 64}})
-    ParallelFor(int(list->size()), perThread, [&, list = list](int begin, int end) {
-      for (int k = begin; k < end; ++k) {
-        const int g = (*list)[size_t(k)];
-        for (int m = first; m <= last; ++m)
-          GetGlyph(g)->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1);
+  ParallelFor(int(outlines.size()), 512, [&](int begin, int end) {
+    for (int k = begin; k < end; ++k) {
+      const int g = outlines[size_t(k)];
+      for (int m = first; m <= last; ++m) {
+        bool moves = false;
+        GetGlyph(g)->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1, nullptr,
+                                    m == first && !composed.empty() ? &moves : nullptr);
+        if (moves) movesWithShift[size_t(g)] = 1;
       }
-    });
+    }
+  });
+  ParallelFor(int(composed.size()), 64, [&](int begin, int end) {
+    for (int k = begin; k < end; ++k) {
+      const int g = composed[size_t(k)];
+      for (int m = first; m <= last; ++m)
+        GetGlyph(g)->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1, &measured, nullptr);
+    }
+  });
   return boxes;
 }
 

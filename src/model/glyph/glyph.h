@@ -367,6 +367,20 @@ class GLYPH : public CONTOUR {
   using CONTOUR::InsertNode;
   void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr, double slant = 0,
                       int flags = 0) const;
+  // Boxes of outlines measured before, unslanted and with flags 1: glyph
+  // g's at box[g * stride], and movesWithShift[g] set where that box is of
+  // one layer and moves exactly with a shift of its points (no curve's
+  // extremes solved, the outline opening with a move). A composite
+  // measured with them takes such a box, shifted, for each component only
+  // shifted; `movesWithShift` (may be null) tells whether this glyph's is
+  // one such.
+  struct MEASUREDBOXES {
+    const __RECT<short>* box = nullptr;
+    size_t stride = 1;
+    const char* movesWithShift = nullptr;
+  };
+  void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant, int flags,
+                      const MEASUREDBOXES* measured, bool* movesWithShift) const;
   void GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr,
                              double slant = 0, int flags = 0) const;
   __RECT<short> AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,

@@ -27,6 +27,9 @@ LONGPOINT Long(uint32_t p) { return {PackedX(p), PackedY(p)}; }
 // Min/max accumulation in 32 bits, turned into a 16-bit box at the end.
 struct BoxAcc {
   int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  // Set by the walks of BoxOfLayer when a curve's extremes were solved:
+  // only a box made of the points alone moves exactly with them.
+  bool solved = false;
   void Add(LONGPOINT p) {
     l = std::min(l, p.x);
     t = std::min(t, p.y);
@@ -197,7 +200,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
   // node, or after an off-curve point).
   LONGPOINT start, last, prev;
   int startType = 0, lastType = 0;
-  bool prevIn = false;
+  bool prevIn = false, solved = false;
   for (int i = 0; i < n && at; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
@@ -213,6 +216,7 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         AddCurveExtremes(box, prev, c1, c2, p);
         l = box.l, t = box.t, r = box.r, b = box.b;
+        solved = true;
       }
       prevIn = true;
     } else if (type == nOFF && i > 0) {
@@ -225,14 +229,16 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
           afterType == nOFF ? LONGPOINT(after.x + p.x, after.y + p.y) : LONGPOINT(2 * after.x, 2 * after.y);
       // The piece's start is in the box already: the node before's point,
       // or the end of the piece before (a run's implied point), but after
-      // an off-curve point that opens the outline.
+      // an off-curve point that opens the outline. So is an end on the
+      // curve, or will be: the node after's point, or the contour's first.
       if (lastType == nOFF && i == 1) addHalves(s2);
-      addHalves(e2);
+      if (afterType == nOFF) addHalves(e2);
       if (!(2 * p.x >= std::min(s2.x, e2.x) && 2 * p.x <= std::max(s2.x, e2.x) && 2 * p.y >= std::min(s2.y, e2.y) &&
             2 * p.y <= std::max(s2.y, e2.y))) {
         BoxAcc box{l, t, r, b};
         AddQuadraticExtremes(box, DP(s2.x * 0.5, s2.y * 0.5), DP::FromLong(p), DP(e2.x * 0.5, e2.y * 0.5));
         l = box.l, t = box.t, r = box.r, b = box.b;
+        solved = true;
       }
       prevIn = false;
     } else {
@@ -243,12 +249,13 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
     lastType = type;
   }
   acc.l = l, acc.t = t, acc.r = r, acc.b = b;
+  acc.solved |= solved;
   return true;
 }
 
 // BoxOfLayerOf for an outline of moves, lines and cubic curves alone (most
 // PostScript outlines), in fewer steps still. False, with `acc` left as it
-// was, at the first off-curve point.
+// was (but for `solved`), at the first off-curve point.
 //
 // The point a curve starts from is the one of the node before, in the box
 // already, but for a curve that comes first: it starts from (0, 0), put in
@@ -300,6 +307,7 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
         BoxAcc box{l, t, r, b};
         extremes(node, LONGPOINT(px, py), box);
         l = box.l, t = box.t, r = box.r, b = box.b;
+        acc.solved = true;  // told even where the walk stops at an off-curve point
       }
       px = p.x, py = p.y;
     } else if (type == nMOVE || type == nLINE) {
@@ -371,13 +379,40 @@ bool MeasuredByParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, int layer
   return true;
 }
 
+// A box of points moved by `dx`, `dy`, where none of them saturates: the
+// moved box stays in range.
+bool MovedBox(__RECT<short>& box, int64_t dx, int64_t dy) {
+  if (box.left + dx < INT16_MIN || box.right + dx > INT16_MAX || box.top + dy < INT16_MIN ||
+      box.bottom + dy > INT16_MAX)
+    return false;
+  box.left = int16_t(box.left + dx), box.right = int16_t(box.right + dx);
+  box.top = int16_t(box.top + dy), box.bottom = int16_t(box.bottom + dy);
+  return true;
+}
+
 // The points of that outline, placed as the decomposed copy places them:
 // through each component's transform in turn, innermost first
-// (`chain[depth]` places `base`), rounding at each.
+// (`chain[depth]` places `base`), rounding at each. An outline whose box
+// was measured before (see AddComponentLayerBoxes) and that each
+// transform only shifts takes that box, shifted in turn.
 void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEACDATA* const* chain, int depth,
-                    int layer, double slant, BoxAcc& acc) {
+                    int layer, double slant, BoxAcc& acc, const GLYPH::MEASUREDBOXES* measured) {
   const CONTOUR* src = RealOutline(base, 1);
   const int L = src->layers;
+  const bool known = measured && slant == 0 && L == 1 && !(base->components && base->components->count > 0) &&
+                     measured->movesWithShift[chain[depth]->index];
+  if (known) {
+    __RECT<short> box = measured->box[size_t(chain[depth]->index) * measured->stride];
+    bool moved = true;
+    for (int k = depth; k >= 0 && moved && !box.IsEmpty(); --k) {
+      int64_t dx, dy;
+      moved = PlacementShift(*chain[k], 0, &dx, &dy) && MovedBox(box, dx, dy);
+    }
+    if (moved) {
+      acc.Add(box);
+      return;
+    }
+  }
   auto placed = [&](int16_t x, int16_t y) {
     for (int k = depth; k >= 0; --k) PlacedPoint(*chain[k], layer, x, y, &x, &y);
     return LONGPOINT(x, y);
@@ -396,7 +431,7 @@ void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEAC
     const SEACDATA& d = base->components->data[i];
     if (const GLYPH* next = ComponentBase(glyphs, d)) {
       inner[depth + 1] = &d;
-      AddPlacedParts(next, glyphs, inner, depth + 1, layer, slant, acc);
+      AddPlacedParts(next, glyphs, inner, depth + 1, layer, slant, acc, measured);
     }
   }
 }
@@ -404,7 +439,8 @@ void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEAC
 // AddComponentBoxes for the box of one layer: each component's points are
 // placed as SEACDATA::GetTransformedGlyph places them, without the copy of
 // the whole glyph.
-void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, int layer, double slant) {
+void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, int layer, double slant,
+                            const GLYPH::MEASUREDBOXES* measured) {
   if (!glyphs || !glyph.components) return;
   for (int i = 0; i < glyph.components->count; ++i) {
     const SEACDATA& d = glyph.components->data[i];
@@ -419,7 +455,7 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
       if (L <= kMaxLayers && MeasuredByParts(base, glyphs, L, 0)) {
         const SEACDATA* chain[1] = {&d};
         BoxAcc part;
-        AddPlacedParts(base, glyphs, chain, 0, std::clamp(layer, 0, L - 1), slant, part);
+        AddPlacedParts(base, glyphs, chain, 0, std::clamp(layer, 0, L - 1), slant, part, measured);
         acc.Add(part.Box());
         continue;
       }
@@ -438,6 +474,15 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     // Most components are only shifted: the shift is found once.
     int64_t dx, dy;
     const bool shifted = PlacementShift(d, cl, &dx, &dy);
+    // A box measured before moves with the points while none of them
+    // saturates, which none does while the moved box stays in range.
+    if (measured && shifted && slant == 0 && L == 1 && measured->movesWithShift[d.index]) {
+      __RECT<short> known = measured->box[size_t(d.index) * measured->stride];
+      if (known.IsEmpty() || MovedBox(known, dx, dy)) {
+        acc.Add(known);
+        continue;
+      }
+    }
     auto shift = [dx, dy](int16_t x, int16_t y) {
       return LONGPOINT(Saturate16(int64_t(x) + dx), Saturate16(int64_t(y) + dy));
     };
@@ -503,14 +548,24 @@ int IntervalsOverlap(int a1, int a2, int b1, int b2) {
 
 void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
                            int flags) const {
+  GetBoundingBox(layer, box, glyphs, slant, flags, nullptr, nullptr);
+}
+
+void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant, int flags,
+                           const MEASUREDBOXES* measured, bool* movesWithShift) const {
+  if (movesWithShift) *movesWithShift = false;
   layer = std::clamp(layer, 0, layers - 1);
   BoxAcc acc;
-  AddComponentLayerBoxes(*this, glyphs, acc, layer, slant);
+  AddComponentLayerBoxes(*this, glyphs, acc, layer, slant, measured);
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);
   if (slant == 0 && BoxOfLayer(src, sl, acc, UNPLACED())) {
     *box = acc.Box();
+    // The box a component of this outline gets (see AddComponentLayerBoxes).
+    if (movesWithShift)
+      *movesWithShift = (flags & 1) && L == 1 && !(components && components->count > 0) && !acc.solved &&
+                        (src->nodeCount == 0 || (src->buffer && (src->buffer[0] & 0xFF) == nMOVE));
     return;
   }
   BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {

@@ -1182,7 +1182,26 @@ uint64_t OutlineKey(const CONTOUR& outline) {
   mix(uint32_t(outline.nodeCount));
   const uint8_t* at = reinterpret_cast<const uint8_t*>(outline.buffer);
   const uint8_t* end = at + (outline.buffer ? outline.used : 0);
-  for (int i = 0; i < outline.nodeCount && at < end; ++i) {
+  int i = 0;
+  // One-layer records of one point or three (most of any outline) at their
+  // fixed sizes: the same values go in as below.
+  if (outline.layers == 1)
+    for (; i < outline.nodeCount && at < end; ++i) {
+      uint16_t header;
+      std::memcpy(&header, at, 2);
+      const int points = header & 0x0F;
+      if (points != 1 && points != 3) break;
+      uint32_t first;
+      std::memcpy(&first, at + 2, 4);
+      mix(uint64_t(header & (0xFF | nOPEN)) | uint64_t(first) << 16);
+      if (points == 3) {
+        uint64_t v;
+        std::memcpy(&v, at + 6, 8);
+        mix(v);
+      }
+      at += 2 + 4 * points;
+    }
+  for (; i < outline.nodeCount && at < end; ++i) {
     const uint16_t header = reinterpret_cast<const NODE*>(at)->header;
     const uint8_t* p = at + 2;
     const uint8_t* pointsEnd = at + NODE::Size(header, outline.layers);

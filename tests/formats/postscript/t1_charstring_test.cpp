@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -393,6 +395,7 @@ TEST(T1CharString, OnePassCubicsAreThoseOfAnyLayers) {
       "m 0 0 Q 33 -17 Q 67 17 L* 100 0",
       "M 5 5 M~ 0 0 Q 1 1",
       "Q 10 10 L 20 0 Q 30 10",
+      "Q 3 -3 Q 10 10 L 20 0 Q 30 10 Q 40 0 L 50 50",
       // Halves and sixths that round away from zero, on both sides of it.
       "M -7 -3 Q -1 -1 Q 1 -2 Q 2 1 Q -1 2 M 3 3 Q -4 5",
   };
@@ -405,11 +408,23 @@ TEST(T1CharString, OnePassCubicsAreThoseOfAnyLayers) {
     EXPECT_EQ(one.nodeCount, any.nodeCount) << what;
     ASSERT_EQ(one.used, any.used) << what;
     EXPECT_EQ(std::memcmp(one.buffer, any.buffer, size_t(one.used)), 0) << what;
+    // The one-pass outline keeps the room its off-curve nodes need, no more.
+    int offs = 0;
+    for (int k = 0; k < source.nodeCount; ++k) offs += source.GetNode(k)->Type() == nOFF;
+    CONTOUR room(1);
+    room.ReserveTotalBytes(source.used + 8 * offs);
+    EXPECT_EQ(one.capacity, room.capacity) << what;
   };
-  for (const char* text : cases) {
+  // Runs too long to be written on the stack, opening off the curve or not.
+  std::vector<std::string> texts(std::begin(cases), std::end(cases));
+  for (const char* opening : {"M 0 0", "Q 3 -3"}) {
+    std::string& text = texts.emplace_back(opening);
+    for (int k = 0; k < 700; ++k) text += " Q " + std::to_string(k % 37) + " " + std::to_string((k * 7) % 53 - 20);
+  }
+  for (const std::string& text : texts) {
     GLYPH g;
     ReadOutline(g, text);
-    compare(g, text);
+    compare(g, text.substr(0, 60));
   }
   int code = 0;
   std::unique_ptr<FONT> font(

@@ -269,3 +269,75 @@ TEST(FontMetrics, GlyphBoxesOnThreadsAreEachGlyphsOwn) {
   // Glyph 28 holds glyph 21, itself a composite, moved right by 200.
   EXPECT_EQ(alone[28].right, alone[21].right + 200);
 }
+
+// A component only shifted takes its outline's box measured before, moved
+// by the shift, where that gives the box the component's own points give:
+// each composite's box must be the one it gives alone. The outlines are
+// those where the two could part: curves whose extremes leave their
+// points' box, quadratic and cubic; an outline that opens with a curve (it
+// starts from the origin, which no shift moves) or an off-curve point; an
+// empty one; one whose shift would saturate a coordinate; a shown mask in
+// place of the outline; two layers apart, measured over both; composites
+// of composites.
+TEST(FontMetrics, ShiftedComponentsTakeTheBoxTheirPointsGive) {
+  const std::vector<std::vector<NODE>> shapes = {
+      {Pt(nMOVE, 100, 100), Curve(-50, 150, 150, 150, 200, 100)},
+      {Pt(nMOVE, 100, 100), Curve(120, 120, 130, -40, 200, 150), Pt(nLINE, 100, 300)},
+      {Pt(nMOVE, 0, 0), Curve(10, 90, 90, 90, 100, 0)},
+      {Curve(500, 510, 600, 620, 700, 730), Pt(nLINE, 800, 900)},
+      {Pt(nMOVE, 0, 0), Pt(nOFF, 100, 300), Pt(nOFF, 200, -300), Pt(nLINE, 300, 0)},
+      {Pt(nMOVE, 100, 0), Pt(nOFF, 0, 0), Pt(nOFF, 0, 100), Pt(nLINE, 100, 100)},
+      {Pt(nMOVE, 0, 0), Pt(nOFF, 50, 0), Pt(nLINE, 100, 50), Pt(nOFF, 100, 100)},
+      {Pt(nOFF, -300, 50), Pt(nOFF, 100, -400), Pt(nLINE, 200, 200)},
+      {},
+      {Pt(nMOVE, 32000, 32100), Pt(nLINE, 32700, 32000), Pt(nLINE, 32600, 32760)},
+      {Pt(nMOVE, -32700, -32000), Curve(-32760, -32000, -32760, -32500, -32000, -32700)},
+  };
+  const int shifts[][2] = {{37, -12}, {0, 0}, {-800, 950}, {2000, 1500}, {-1500, -2000}};
+  FONT font(0);
+  std::vector<int> plain;
+  for (const auto& shape : shapes) {
+    GLYPH* g = AddMetricGlyph(font, ("s" + std::to_string(plain.size())).c_str(), 0, 500, 0);
+    for (const NODE& n : shape) Add(*g, n);
+    plain.push_back(font.GlyphCount() - 1);
+  }
+  GLYPH* masked = AddMetricGlyph(font, "masked", 0, 500, 100);
+  masked->mask = new CONTOUR(1);
+  for (const NODE& n : shapes[0]) Add(*masked->mask, n);
+  masked->maskShown = 1;
+  plain.push_back(font.GlyphCount() - 1);
+  GLYPH* layered = new GLYPH(2);
+  layered->SetName("layered", false);
+  Add(*layered, MakeNode(nMOVE, {{{0, 0}, {-400, 10}}}, 2));
+  Add(*layered, MakeNode(nLINE, {{{300, 20}, {600, 700}}}, 2));
+  font.glyphs->Append(&layered, 1);
+  plain.push_back(font.GlyphCount() - 1);
+  // Each outline shifted, alone or beside another in a glyph with an outline
+  // of its own, and either of those shifted again the other way (so that a
+  // part may saturate between two shifts and come back in range).
+  for (const int base : plain)
+    for (const auto& s : shifts) {
+      AddComponentRef(AddMetricGlyph(font, "c", 0, 500, 0), base, s[0], s[1]);
+      const int shifted = font.GlyphCount() - 1;
+      AddComponentRef(AddMetricGlyph(font, "cc", 0, 500, 0), shifted, -s[0], -s[1]);
+      GLYPH* pair = AddMetricGlyph(font, "p", 0, 500, 20);
+      AddComponentRef(pair, base, s[0], s[1]);
+      AddComponentRef(pair, plain[2], s[1], s[0]);
+      const int paired = font.GlyphCount() - 1;
+      AddComponentRef(AddMetricGlyph(font, "pp", 0, 500, 0), paired, -s[1], 3);
+    }
+  GLYPH* scaled = AddMetricGlyph(font, "scaled", 0, 500, 0);
+  AddComponentRef(scaled, plain[5], 5, 5);  // an outline of points alone
+  scaled->components->data[0].scale[0][0] = 1.5;
+  const int scaledAt = font.GlyphCount() - 1;
+  AddComponentRef(AddMetricGlyph(font, "nested", 0, 500, 0), scaledAt, 11, -7);
+  for (const int last : {0, 1}) {
+    const std::vector<__RECT<short>> boxes = font.MeasureGlyphBoxes(0, last);
+    for (int i = 0; i < font.GlyphCount(); ++i)
+      for (int m = 0; m <= last; ++m) {
+        __RECT<short> own;
+        font.GetGlyph(i)->GetBoundingBox(m, &own, font.glyphs, 0, 1);
+        EXPECT_EQ(boxes[size_t(i) * size_t(last + 1) + size_t(m)], own) << "glyph " << i << " layer " << m;
+      }
+  }
+}

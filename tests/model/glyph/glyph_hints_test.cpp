@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -485,6 +486,55 @@ TEST(GlyphHints, UnhintedAsReadLastsWhileTheOutlineIsAsRead) {
   GLYPH drawn(1);
   AddRect(drawn, 0, 0, 100, 200);
   EXPECT_FALSE(drawn.UnhintedAsRead());
+}
+
+// A glyph read from TrueType stays as read while every point of its one
+// layer does: each point of a curve and of an off-curve node, a node's
+// type, an opened contour and the node count each count, as they do on
+// records of other sizes (a node of two points); selection does not.
+TEST(GlyphHints, TrueTypeAsReadSeesEveryPointOfOneLayer) {
+  GLYPH read(1);
+  Add(read, Pt(nMOVE, 0, 0));
+  Add(read, Pt(nOFF, 50, 80));
+  Add(read, Pt(nLINE, 100, 0));
+  Add(read, Curve(150, 10, 160, 90, 100, 200));
+  NODE two;
+  NODE::Init(&two, 1, 0x82);  // no type of its own: a record of two points
+  two.SetXY(0, 0, 1, 40, 60);
+  two.SetXY(1, 0, 1, 45, 65);
+  Add(read, two);
+  Add(read, Pt(nLINE, 0, 200));
+  read.MarkReadFromTrueType();
+  ASSERT_TRUE(read.TrueTypeAsRead());
+  auto point = [](int node, int p, int dx) {
+    return [=](GLYPH& e) {
+      NODE* n = e.GetNode(node);
+      n->SetXY(p, 0, 1, n->X(p, 0, 1) + dx, n->Y(p, 0, 1));
+    };
+  };
+  const struct {
+    const char* edit;
+    std::function<void(GLYPH&)> apply;
+    bool asRead;
+  } kEdits[] = {
+      {"the move", point(0, 0, 1), false},
+      {"the off-curve point", point(1, 0, -1), false},
+      {"a curve's end", point(3, 0, 1), false},
+      {"a curve's first control", point(3, 1, 1), false},
+      {"a curve's second control", point(3, 2, 1), false},
+      {"the second point of a two-point node", point(4, 1, 1), false},
+      {"the last node", point(5, 0, 1), false},
+      {"a line made off-curve", [](GLYPH& e) { e.GetNode(2)->header = nOFF; }, false},
+      {"the contour opened", [](GLYPH& e) { e.GetNode(0)->header |= nOPEN; }, false},
+      {"the last node deleted", [](GLYPH& e) { e.DeleteNode(5); }, false},
+      {"every node selected", [](GLYPH& e) { e.SelectAll(); }, true},
+  };
+  for (const auto& k : kEdits) {
+    SCOPED_TRACE(k.edit);
+    GLYPH e(read);
+    k.apply(e);
+    EXPECT_EQ(e.TrueTypeAsRead(), k.asRead);
+  }
 }
 
 // Stems conflict when they overlap in any master and apply at the same
