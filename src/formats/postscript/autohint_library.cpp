@@ -6063,7 +6063,10 @@ namespace {
 // pointed at HorizontalBendAfter and HorizontalBendBefore, which call this
 // program's NextForBend/PrevForBend, VerticalQuotient, SharpBend and
 // AddHSegmentDirectly directly; only the module's test of the bend's turn
-// (a function with no symbol, on rounded units) is still called.
+// (a function with no symbol, on rounded units) is still called. GenVPts'
+// two helpers are their mirror images (below). The helpers take all those
+// functions in (bar the module's and the slow walks): each is called some
+// 100 K times a font of DejaVu's size.
 constexpr size_t kGenBendBeforeCall = 0x143;  // GenHPts' call of its helper for the element before
 constexpr SEGMENT_FUNCTION kBendBeforeFunction = {nullptr, 0x1e4, 0x6c1a17e086ce57c0};
 constexpr SEGMENT_FUNCTION kBendTurnFunction = {nullptr, 0xa9, 0x14794e5144df5447};
@@ -6089,35 +6092,42 @@ bool g_directHorizontalBends = false;
   return dx > int32_t(uint32_t(dy) * uint32_t(*g_bendTan)) / 1000;
 }
 
-// The segment (or two, `both` where the path turns and goes on in y) about
-// the bend (bx, by) between (px, py) before it and (nx, ny) after it,
-// `back` whether y turns back there.
-[[gnu::always_inline]] inline void AddHorizontalBend(int32_t px, int32_t py, int32_t bx, int32_t by, int32_t nx,
-                                                     int32_t ny, bool back, PATH_ELEMENT* e, bool both, int32_t index) {
+// The segment (or two, `both` where the path turns and goes on across the
+// segments' direction) about the bend (bx, by) between (px, py) before it
+// and (nx, ny) after it: horizontal ones (`kHorizontal`) about its x at its
+// y, else vertical ones about its y at its x. `back` is whether the path
+// turns back across that direction there, and `side` what the module's turn
+// test is compared with where the segment's sign is its answer.
+template <bool kHorizontal>
+[[gnu::always_inline]] inline void AddBend(int32_t px, int32_t py, int32_t bx, int32_t by, int32_t nx, int32_t ny,
+                                           bool back, bool side, PATH_ELEMENT* e, bool both, int32_t index) {
+  const int32_t pa = kHorizontal ? px : py, ba = kHorizontal ? bx : by, na = kHorizontal ? nx : ny;
+  const int32_t loc = kHorizontal ? by : bx;
+  const auto add = kHorizontal ? &AddHSegmentDirectly : &AddVSegmentDirectly;
   int32_t r = (*g_bendLength >> 2) * 2;
   bool negate = false, turn = false;
-  if (bx < px) {
-    (bx < nx ? turn : negate) = true;
-  } else if (bx >= nx) {
-    if (bx > px)
-      turn = bx > nx;
+  if (ba < pa) {
+    (ba < na ? turn : negate) = true;
+  } else if (ba >= na) {
+    if (ba > pa)
+      turn = ba > na;
     else
-      (bx > nx ? negate : turn) = true;
+      (ba > na ? negate : turn) = true;
   }
   if (turn) {
     if (back) {
-      negate = g_bendTurn(px, py, bx, by, nx, ny) != (by > py);
+      negate = g_bendTurn(px, py, bx, by, nx, ny) != side;
     } else if (both) {
-      AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, 0);
-      AddHSegmentDirectly(int32_t(uint32_t(bx) + uint32_t(r)), BendMinus(bx, r), by, e, nullptr, 1, 1);
+      add(BendMinus(ba, r), int32_t(uint32_t(ba) + uint32_t(r)), loc, e, nullptr, 1, 0);
+      add(int32_t(uint32_t(ba) + uint32_t(r)), BendMinus(ba, r), loc, e, nullptr, 1, 1);
       return;
     }
   }
   if (negate) r = int32_t(0u - uint32_t(r));
-  AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, index);
+  add(BendMinus(ba, r), int32_t(uint32_t(ba) + uint32_t(r)), loc, e, nullptr, 1, index);
 }
 
-void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+[[gnu::flatten]] void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2, x3, y3;
   NextForBend(p, &x2, &y2, &x3, &y3);
   const bool back = BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0));
@@ -6127,10 +6137,10 @@ void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_EL
         (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
       return;
   }
-  AddHorizontalBend(x0, y0, x1, y1, x2, y2, back, p, true, 0);
+  AddBend<true>(x0, y0, x1, y1, x2, y2, back, y1 > y0, p, true, 0);
 }
 
-void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+[[gnu::flatten]] void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2;
   PrevForBend(p, &x2, &y2);
   const bool back = BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1));
@@ -6140,7 +6150,37 @@ void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_E
         (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
       return;
   }
-  AddHorizontalBend(x2, y2, x0, y0, x1, y1, back, p->prev, false, 2);
+  AddBend<true>(x2, y2, x0, y0, x1, y1, back, y0 > y2, p->prev, false, 2);
+}
+
+// GenVPts' two helpers are the mirror images, x and y swapped, with
+// HorzQuo and AddVSegment; their turn test's answer is compared with the
+// bend's x against the point before it (after a line) or after it (before
+// one).
+[[gnu::flatten]] void VerticalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+  int32_t x2, y2, x3, y3;
+  NextForBend(p, &x2, &y2, &x3, &y3);
+  const bool back = BendOpposite(BendMinus(x2, x1), BendMinus(x1, x0));
+  if (!back) {
+    if (!BendFlat(Extent(y1, y2), Extent(x1, x2))) return;
+    if (!BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0)) &&
+        (HorizontalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
+      return;
+  }
+  AddBend<false>(x0, y0, x1, y1, x2, y2, back, x1 >= x0, p, true, 0);
+}
+
+[[gnu::flatten]] void VerticalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+  int32_t x2, y2;
+  PrevForBend(p, &x2, &y2);
+  const bool back = BendOpposite(BendMinus(x2, x0), BendMinus(x0, x1));
+  if (!back) {
+    if (!BendFlat(Extent(y0, y2), Extent(x0, x2))) return;
+    if (!BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1)) &&
+        (HorizontalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
+      return;
+  }
+  AddBend<false>(x2, y2, x0, y0, x1, y1, back, x0 <= x1, p->prev, false, 2);
 }
 
 bool SetHorizontalBendEntries(bool own) {
@@ -6176,6 +6216,62 @@ void FindHorizontalBendsDirectly(void* handle) {
   g_bendTurn = reinterpret_cast<BendTurnFn>(reinterpret_cast<uintptr_t>(turn));
   KeepHeads(g_bendHelperCode, g_bendHelperHeads, helper, 2);
   g_directHorizontalBends = SetHorizontalBendEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+// GenVPts' helpers, found as its calls and known by their bytes, are
+// pointed at VerticalBendAfter and VerticalBendBefore where GenHPts' are
+// routed (the turn test and the bend's tangent and length they use are
+// those) and every function they call is the one this program's helpers
+// call in their place.
+constexpr size_t kGenVBendCalls[2] = {0x1a4, 0x160};  // GenVPts' calls of its helpers, after and before
+constexpr SEGMENT_FUNCTION kVerticalBendFunctions[2] = {{nullptr, 0x25d, 0xb15a35b57ff10130},
+                                                        {nullptr, 0x1e4, 0x3ca539a5a941e371}};
+constexpr size_t kVBendWalkCalls[2] = {0x42, 0x38};                 // their calls of NxtForBend and PrvForBend
+constexpr size_t kVBendQuotientCalls[2] = {0xde, 0xd5};             // of HorzQuo
+constexpr size_t kVBendSharpCalls[2] = {0xfb, 0xf0};                // of the bend test
+constexpr size_t kVBendTurnCalls[2] = {0x23b, 0x156};               // of the turn test
+constexpr size_t kVBendAddCalls[4] = {0x166, 0x1b1, 0x1d0, 0x18e};  // of AddVSegment, the last the helper before's
+unsigned char* g_vBendHelperCode[2] = {};
+unsigned char g_vBendHelperHeads[2][kJumpSize] = {};
+bool g_directVerticalBends = false;
+
+bool SetVerticalBendEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&VerticalBendAfter),
+                                  reinterpret_cast<const void*>(&VerticalBendBefore)};
+  return SetEntries(g_vBendHelperCode, g_vBendHelperHeads, entries, 2, own);
+}
+
+// After FindHorizontalBendsDirectly.
+void FindVerticalBendsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directHorizontalBends) return;
+  const char* gen = nullptr;
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "GenVPts", &gen, &end)) return;
+  const char* helper[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    helper[k] = CalledFrom(gen, kGenVBendCalls[k]);
+    if (!helper[k] || !KnownFunction(helper[k], kVerticalBendFunctions[k].size, kVerticalBendFunctions[k].bytes))
+      return;
+  }
+  const void* const turn = reinterpret_cast<const void*>(g_bendTurn);
+  for (size_t k = 0; k < 2; ++k)
+    if (CalledFrom(helper[k], kVBendWalkCalls[k]) !=
+            reinterpret_cast<const char*>(g_endPointCode[k == 0 ? kNxtForBend : kPrvForBend]) ||
+        CalledFrom(helper[k], kVBendQuotientCalls[k]) != reinterpret_cast<const char*>(g_quotientCode[kHorzQuo]) ||
+        CalledFrom(helper[k], kVBendSharpCalls[k]) != reinterpret_cast<const char*>(g_sharpBendCode) ||
+        CalledFrom(helper[k], kVBendTurnCalls[k]) != turn ||
+        *reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendTanLoads[k], 3, 7)) != g_bendTan ||
+        *reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendLengthLoads[k], 3, 7)) != g_bendLength)
+      return;
+  for (size_t k = 0; k < 4; ++k)
+    if (CalledFrom(helper[k < 3 ? 0 : 1], kVBendAddCalls[k]) != reinterpret_cast<const char*>(g_segmentCode[kAddV]))
+      return;
+  KeepHeads(g_vBendHelperCode, g_vBendHelperHeads, helper, 2);
+  g_directVerticalBends = SetVerticalBendEntries(false);
 #else
   (void)handle;
 #endif
@@ -6243,6 +6339,7 @@ void Load(LIBRARY& lib) {
     WeighQuotientsInPlace(handle);
     FindSharpBendsDirectly(handle);
     FindHorizontalBendsDirectly(handle);
+    FindVerticalBendsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -6523,12 +6620,19 @@ std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>&
 
 bool AutohintLibraryFindsHorizontalBendsDirectly() { return LoadedWith(g_directHorizontalBends); }
 
-std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
-                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
-                                           bool own) {
+bool AutohintLibraryFindsVerticalBendsDirectly() { return LoadedWith(g_directVerticalBends); }
+
+namespace {
+
+// The bend helpers' segments (see AutohintLibraryHorizontalBends), GenHPts'
+// (`horizontal`) or GenVPts'.
+std::string BendSegments(const std::vector<AUTOHINTELEMENT>& path, const std::vector<AUTOHINTBENDLINE>& lines,
+                         int32_t tan, int32_t length, bool own, bool horizontal) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
-  if (!lib.loaded || !g_directHorizontalBends || path.empty()) return "";
+  if (!lib.loaded || !(horizontal ? g_directHorizontalBends : g_directVerticalBends) || path.empty()) return "";
+  unsigned char* const* const code = horizontal ? g_bendHelperCode : g_vBendHelperCode;
+  const auto set = horizontal ? &SetHorizontalBendEntries : &SetVerticalBendEntries;
   std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   std::vector<uint64_t> arena(4096, 0);
   char* const from = reinterpret_cast<char*>(arena.data());
@@ -6550,9 +6654,8 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
   *tanAt = tan;
   *lengthAt = length;
   *thetaAt = 0.38f;
-  const BendHelperFn helper[2] = {reinterpret_cast<BendHelperFn>(g_bendHelperCode[0]),
-                                  reinterpret_cast<BendHelperFn>(g_bendHelperCode[1])};
-  const bool entries = !own || SetHorizontalBendEntries(true);
+  const BendHelperFn helper[2] = {reinterpret_cast<BendHelperFn>(code[0]), reinterpret_cast<BendHelperFn>(code[1])};
+  const bool entries = !own || set(true);
   std::string text;
   for (size_t k = 0; entries && k < lines.size(); ++k) {
     const AUTOHINTBENDLINE& l = lines[k];
@@ -6569,7 +6672,7 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
                 std::to_string(s->type);
     text += "\n";
   }
-  if (own) SetHorizontalBendEntries(false);
+  if (own) set(false);
   std::memcpy(g_segLists, listsWere, sizeof listsWere);
   *g_allLinks[0] = allWere[0];
   *g_allLinks[1] = allWere[1];
@@ -6580,6 +6683,20 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
   *g_arenaFree = freeWas;
   *start = startWas;
   return entries ? text : "";
+}
+
+}  // namespace
+
+std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                           bool own) {
+  return BendSegments(path, lines, tan, length, own, true);
+}
+
+std::string AutohintLibraryVerticalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                         const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                         bool own) {
+  return BendSegments(path, lines, tan, length, own, false);
 }
 
 bool AutohintLibraryTestsHintListsDirectly() { return LoadedWith(g_directHintLists); }
