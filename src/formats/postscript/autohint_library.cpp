@@ -6277,6 +6277,65 @@ void FindVerticalBendsDirectly(void* handle) {
 #endif
 }
 
+// GenHPts checks each top and bottom segment's place against the font's
+// bands (CheckTfmVal): a place in none of them, but within six units
+// outside one, is reported as a near miss. Its entry is pointed at
+// CheckBands, which finds the same; at the first segment with a
+// near miss it hands that segment and the rest of the list to the module's
+// own code (past its test of an empty list), so the messages are its own.
+constexpr size_t kBandCheckGoOn = 9;     // past `test %rdi, %rdi; je`
+constexpr size_t kBandCheckHead = 5;     // from there to the end of the entry's jump
+constexpr size_t kBandErrorLoad = 0x41;  // its load of gBandError's place
+constexpr int32_t kNearMiss = 0x600;     // six units
+using BandCheckFn = void (*)(const HINT_SEGMENT* list, const int32_t* bands, int32_t length);
+unsigned char* g_bandCheckCode = nullptr;
+unsigned char g_bandCheckHead[kJumpSize] = {};
+BandCheckFn g_ownBandCheck = nullptr;
+const bool* g_bandError = nullptr;
+bool g_directBandChecks = false;
+
+// Whether `loc` is within a near miss outside the band edge `b`: below a
+// bottom edge, above a top one.
+[[gnu::always_inline]] inline bool BandNearMiss(int32_t loc, int32_t b, bool bottom) {
+  return bottom ? loc >= BendMinus(b, kNearMiss) && loc < b
+                : loc <= int32_t(uint32_t(b) + uint32_t(kNearMiss)) && loc > b;
+}
+
+void CheckBands(const HINT_SEGMENT* list, const int32_t* bands, int32_t length) {
+  if (!list || length <= 1 || *g_bandError) return;
+  for (const HINT_SEGMENT* s = list; s; s = s->next) {
+    const int32_t loc = int32_t(0u - uint32_t(s->loc));
+    bool in = false;
+    for (int32_t i = 0; i < length && !in; i += 2) in = loc >= bands[i] && loc <= bands[i + 1];
+    if (in) continue;
+    for (int32_t k = 0; k < length; ++k)
+      if (BandNearMiss(loc, bands[k], (k & 1) == 0)) return g_ownBandCheck(s, bands, length);
+  }
+}
+
+bool SetBandCheckEntry(bool own) {
+  return SetEntry(g_bandCheckCode, &g_bandCheckHead, reinterpret_cast<const void*>(&CheckBands), own);
+}
+
+void CheckBandsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "CheckTfmVal", 0x15f, 0x1822395adb35864a, &code)) return;
+  const auto* const error = static_cast<const bool*>(dlsym(handle, "gBandError"));
+  if (!error || *reinterpret_cast<const bool* const*>(RipTarget(code, kBandErrorLoad, 3, 7)) != error) return;
+  const char* const from = code + kBandCheckGoOn;
+  unsigned char* const own = CopiedHeads(&from, &kBandCheckHead, 1);
+  if (!own) return;
+  g_ownBandCheck = reinterpret_cast<BandCheckFn>(own);
+  g_bandError = error;
+  g_bandCheckCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_bandCheckHead, g_bandCheckCode, kJumpSize);
+  g_directBandChecks = SetBandCheckEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6340,6 +6399,7 @@ void Load(LIBRARY& lib) {
     FindSharpBendsDirectly(handle);
     FindHorizontalBendsDirectly(handle);
     FindVerticalBendsDirectly(handle);
+    CheckBandsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -6697,6 +6757,42 @@ std::string AutohintLibraryVerticalBends(const std::vector<AUTOHINTELEMENT>& pat
                                          const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
                                          bool own) {
   return BendSegments(path, lines, tan, length, own, false);
+}
+
+bool AutohintLibraryChecksBandsDirectly() { return LoadedWith(g_directBandChecks); }
+
+namespace {
+std::string* g_bandReports = nullptr;
+void KeepBandReport(char* message, int) { g_bandReports->append(message ? message : "").append("\n"); }
+}  // namespace
+
+std::string AutohintLibraryBandChecks(const std::vector<int32_t>& locs, const std::vector<int32_t>& bands,
+                                      int32_t length, bool error, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directBandChecks || !vx_hinter_report_hook) return "";
+  std::vector<HINT_SEGMENT> segments(locs.size());
+  for (size_t k = 0; k < locs.size(); ++k) {
+    segments[k].loc = locs[k];
+    segments[k].next = k + 1 < locs.size() ? &segments[k + 1] : nullptr;
+  }
+  std::vector<int32_t> room = bands;
+  room.resize(std::max(room.size(), size_t(std::max(length, 0)) + 1), 0);
+  auto* const errorAt = const_cast<bool*>(g_bandError);
+  const bool errorWas = *errorAt;
+  void* const hookWas = *vx_hinter_report_hook;
+  std::string text;
+  g_bandReports = &text;
+  *vx_hinter_report_hook = reinterpret_cast<void*>(&KeepBandReport);
+  *errorAt = error;
+  const bool entry = !own || SetBandCheckEntry(true);
+  if (entry)
+    reinterpret_cast<BandCheckFn>(g_bandCheckCode)(segments.empty() ? nullptr : segments.data(), room.data(), length);
+  if (own) SetBandCheckEntry(false);
+  *errorAt = errorWas;
+  *vx_hinter_report_hook = hookWas;
+  g_bandReports = nullptr;
+  return entry ? text + "done\n" : "";
 }
 
 bool AutohintLibraryTestsHintListsDirectly() { return LoadedWith(g_directHintLists); }

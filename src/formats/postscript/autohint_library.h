@@ -188,6 +188,19 @@ std::string AutohintLibraryVerticalBends(const std::vector<AUTOHINTELEMENT>& pat
                                          const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
                                          bool own);
 
+// Whether the loaded library checks its top and bottom segments' places
+// against the font's bands (CheckTfmVal) through this program's code (only
+// a build whose code is known is changed so).
+bool AutohintLibraryChecksBandsDirectly();
+
+// For a list of segments at `locs` (as the hinter keeps them, turned round)
+// and the band edges `bands` (bottom and top in turn, `length` of them),
+// with gBandError `error`: the messages of the check, then "done", from
+// the module's own code (`own`) or from this program's; empty where the
+// library does not check them so.
+std::string AutohintLibraryBandChecks(const std::vector<int32_t>& locs, const std::vector<int32_t>& bands,
+                                      int32_t length, bool error, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
