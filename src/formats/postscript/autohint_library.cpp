@@ -6060,7 +6060,7 @@ namespace {
 // the element before), and makes a short horizontal segment (or two) about
 // the bend where it does. Its two helpers for this (functions with no
 // symbol, one for the element after, one for the element before) are
-// pointed at HorizontalBendAfter and HorizontalBendBefore, which call this
+// pointed at BendAfter<true> and BendBefore<true>, which call this
 // program's NextForBend/PrevForBend, VerticalQuotient, SharpBend and
 // AddHSegmentDirectly directly; only the module's test of the bend's turn
 // (a function with no symbol, on rounded units) is still called. GenVPts'
@@ -6127,65 +6127,50 @@ template <bool kHorizontal>
   add(BendMinus(ba, r), int32_t(uint32_t(ba) + uint32_t(r)), loc, e, nullptr, 1, index);
 }
 
-[[gnu::flatten]] void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+// The helpers for the element after a line and before it, horizontal
+// (GenHPts') or vertical (GenVPts', the mirror image with x and y swapped,
+// HorzQuo and AddVSegment): the path's places along the segments' direction
+// are a, across it c. The turn test's answer is compared with whether the
+// bend is above the point before it (horizontal) or, vertical, not left of
+// the point before it (after a line) nor right of the point after it
+// (before one).
+template <bool kHorizontal>
+[[gnu::flatten]] void BendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2, x3, y3;
   NextForBend(p, &x2, &y2, &x3, &y3);
-  const bool back = BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0));
+  const int32_t a0 = kHorizontal ? x0 : y0, a1 = kHorizontal ? x1 : y1, a2 = kHorizontal ? x2 : y2;
+  const int32_t c0 = kHorizontal ? y0 : x0, c1 = kHorizontal ? y1 : x1, c2 = kHorizontal ? y2 : x2;
+  const bool back = BendOpposite(BendMinus(c2, c1), BendMinus(c1, c0));
   if (!back) {
-    if (!BendFlat(Extent(x1, x2), Extent(y1, y2))) return;
-    if (!BendOpposite(BendMinus(x2, x1), BendMinus(x1, x0)) &&
-        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
+    if (!BendFlat(Extent(a1, a2), Extent(c1, c2))) return;
+    if (!BendOpposite(BendMinus(a2, a1), BendMinus(a1, a0)) &&
+        ((kHorizontal ? VerticalQuotient(x0, y0, x1, y1) : HorizontalQuotient(x0, y0, x1, y1)) <= 0 ||
+         !SharpBend(x0, y0, x1, y1, x2, y2)))
       return;
   }
-  AddBend<true>(x0, y0, x1, y1, x2, y2, back, y1 > y0, p, true, 0);
+  AddBend<kHorizontal>(x0, y0, x1, y1, x2, y2, back, kHorizontal ? y1 > y0 : x1 >= x0, p, true, 0);
 }
 
-[[gnu::flatten]] void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+template <bool kHorizontal>
+[[gnu::flatten]] void BendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2;
   PrevForBend(p, &x2, &y2);
-  const bool back = BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1));
+  const int32_t a0 = kHorizontal ? x0 : y0, a1 = kHorizontal ? x1 : y1, a2 = kHorizontal ? x2 : y2;
+  const int32_t c0 = kHorizontal ? y0 : x0, c1 = kHorizontal ? y1 : x1, c2 = kHorizontal ? y2 : x2;
+  const bool back = BendOpposite(BendMinus(c2, c0), BendMinus(c0, c1));
   if (!back) {
-    if (!BendFlat(Extent(x0, x2), Extent(y0, y2))) return;
-    if (!BendOpposite(BendMinus(x2, x0), BendMinus(x0, x1)) &&
-        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
+    if (!BendFlat(Extent(a0, a2), Extent(c0, c2))) return;
+    if (!BendOpposite(BendMinus(a2, a0), BendMinus(a0, a1)) &&
+        ((kHorizontal ? VerticalQuotient(x0, y0, x1, y1) : HorizontalQuotient(x0, y0, x1, y1)) <= 0 ||
+         !SharpBend(x2, y2, x0, y0, x1, y1)))
       return;
   }
-  AddBend<true>(x2, y2, x0, y0, x1, y1, back, y0 > y2, p->prev, false, 2);
-}
-
-// GenVPts' two helpers are the mirror images, x and y swapped, with
-// HorzQuo and AddVSegment; their turn test's answer is compared with the
-// bend's x against the point before it (after a line) or after it (before
-// one).
-[[gnu::flatten]] void VerticalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
-  int32_t x2, y2, x3, y3;
-  NextForBend(p, &x2, &y2, &x3, &y3);
-  const bool back = BendOpposite(BendMinus(x2, x1), BendMinus(x1, x0));
-  if (!back) {
-    if (!BendFlat(Extent(y1, y2), Extent(x1, x2))) return;
-    if (!BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0)) &&
-        (HorizontalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
-      return;
-  }
-  AddBend<false>(x0, y0, x1, y1, x2, y2, back, x1 >= x0, p, true, 0);
-}
-
-[[gnu::flatten]] void VerticalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
-  int32_t x2, y2;
-  PrevForBend(p, &x2, &y2);
-  const bool back = BendOpposite(BendMinus(x2, x0), BendMinus(x0, x1));
-  if (!back) {
-    if (!BendFlat(Extent(y0, y2), Extent(x0, x2))) return;
-    if (!BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1)) &&
-        (HorizontalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
-      return;
-  }
-  AddBend<false>(x2, y2, x0, y0, x1, y1, back, x0 <= x1, p->prev, false, 2);
+  AddBend<kHorizontal>(x2, y2, x0, y0, x1, y1, back, kHorizontal ? y0 > y2 : x0 <= x1, p->prev, false, 2);
 }
 
 bool SetHorizontalBendEntries(bool own) {
-  const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalBendAfter),
-                                  reinterpret_cast<const void*>(&HorizontalBendBefore)};
+  const void* const entries[2] = {reinterpret_cast<const void*>(&BendAfter<true>),
+                                  reinterpret_cast<const void*>(&BendBefore<true>)};
   return SetEntries(g_bendHelperCode, g_bendHelperHeads, entries, 2, own);
 }
 
@@ -6222,7 +6207,7 @@ void FindHorizontalBendsDirectly(void* handle) {
 }
 
 // GenVPts' helpers, found as its calls and known by their bytes, are
-// pointed at VerticalBendAfter and VerticalBendBefore where GenHPts' are
+// pointed at BendAfter<false> and BendBefore<false> where GenHPts' are
 // routed (the turn test and the bend's tangent and length they use are
 // those) and every function they call is the one this program's helpers
 // call in their place.
@@ -6239,8 +6224,8 @@ unsigned char g_vBendHelperHeads[2][kJumpSize] = {};
 bool g_directVerticalBends = false;
 
 bool SetVerticalBendEntries(bool own) {
-  const void* const entries[2] = {reinterpret_cast<const void*>(&VerticalBendAfter),
-                                  reinterpret_cast<const void*>(&VerticalBendBefore)};
+  const void* const entries[2] = {reinterpret_cast<const void*>(&BendAfter<false>),
+                                  reinterpret_cast<const void*>(&BendBefore<false>)};
   return SetEntries(g_vBendHelperCode, g_vBendHelperHeads, entries, 2, own);
 }
 
