@@ -4003,11 +4003,17 @@ std::string AutohintLibraryCompactedSegmentPair(const std::vector<AUTOHINTLISTED
   }
   // What the first leaves is seen only by the second.
   std::string text = "links";
-  for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
+  for (const SEGMENT_LINK& l : link) {
+    text += ' ';
+    text += std::to_string(l.segment - from);
+  }
   if (own) SetCompactEntry(false);
   for (size_t list = 0; list < 2; ++list) {
     text += "\nlist";
-    for (const HINT_SEGMENT* s = g_compactLists[index[list]]; s; s = s->next) text += " " + std::to_string(s - from);
+    for (const HINT_SEGMENT* s = g_compactLists[index[list]]; s; s = s->next) {
+      text += ' ';
+      text += std::to_string(s - from);
+    }
     g_compactLists[index[list]] = listsWere[list];
   }
   text += "\nsegments";
@@ -6321,10 +6327,13 @@ namespace {
 // the element before), and makes a short horizontal segment (or two) about
 // the bend where it does. Its two helpers for this (functions with no
 // symbol, one for the element after, one for the element before) are
-// pointed at HorizontalBendAfter and HorizontalBendBefore, which call this
+// pointed at BendAfter<true> and BendBefore<true>, which call this
 // program's NextForBend/PrevForBend, VerticalQuotient, SharpBend and
 // AddHSegmentDirectly directly; only the module's test of the bend's turn
-// (a function with no symbol, on rounded units) is still called.
+// (a function with no symbol, on rounded units) is still called. GenVPts'
+// two helpers are their mirror images (below). The helpers take all those
+// functions in (bar the module's and the slow walks): each is called some
+// 100 K times a font of DejaVu's size.
 constexpr size_t kGenBendBeforeCall = 0x143;  // GenHPts' call of its helper for the element before
 constexpr SEGMENT_FUNCTION kBendBeforeFunction = {nullptr, 0x1e4, 0x6c1a17e086ce57c0};
 constexpr SEGMENT_FUNCTION kBendTurnFunction = {nullptr, 0xa9, 0x14794e5144df5447};
@@ -6350,63 +6359,85 @@ bool g_directHorizontalBends = false;
   return dx > int32_t(uint32_t(dy) * uint32_t(*g_bendTan)) / 1000;
 }
 
-// The segment (or two, `both` where the path turns and goes on in y) about
-// the bend (bx, by) between (px, py) before it and (nx, ny) after it,
-// `back` whether y turns back there.
-[[gnu::always_inline]] inline void AddHorizontalBend(int32_t px, int32_t py, int32_t bx, int32_t by, int32_t nx,
-                                                     int32_t ny, bool back, PATH_ELEMENT* e, bool both, int32_t index) {
+// The segment (or two, `both` where the path turns and goes on across the
+// segments' direction) about the bend (bx, by) between (px, py) before it
+// and (nx, ny) after it: horizontal ones (`kHorizontal`) about its x at its
+// y, else vertical ones about its y at its x. `back` is whether the path
+// turns back across that direction there, and `side` what the module's turn
+// test is compared with where the segment's sign is its answer.
+template <bool kHorizontal>
+[[gnu::always_inline]] inline void AddBend(int32_t px, int32_t py, int32_t bx, int32_t by, int32_t nx, int32_t ny,
+                                           bool back, bool side, PATH_ELEMENT* e, bool both, int32_t index) {
+  const int32_t pa = kHorizontal ? px : py, ba = kHorizontal ? bx : by, na = kHorizontal ? nx : ny;
+  const int32_t loc = kHorizontal ? by : bx;
+  const auto add = kHorizontal ? &AddHSegmentDirectly : &AddVSegmentDirectly;
   int32_t r = (*g_bendLength >> 2) * 2;
   bool negate = false, turn = false;
-  if (bx < px) {
-    (bx < nx ? turn : negate) = true;
-  } else if (bx >= nx) {
-    if (bx > px)
-      turn = bx > nx;
+  if (ba < pa) {
+    (ba < na ? turn : negate) = true;
+  } else if (ba >= na) {
+    if (ba > pa)
+      turn = ba > na;
     else
-      (bx > nx ? negate : turn) = true;
+      (ba > na ? negate : turn) = true;
   }
   if (turn) {
     if (back) {
-      negate = g_bendTurn(px, py, bx, by, nx, ny) != (by > py);
+      negate = g_bendTurn(px, py, bx, by, nx, ny) != side;
     } else if (both) {
-      AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, 0);
-      AddHSegmentDirectly(int32_t(uint32_t(bx) + uint32_t(r)), BendMinus(bx, r), by, e, nullptr, 1, 1);
+      add(BendMinus(ba, r), int32_t(uint32_t(ba) + uint32_t(r)), loc, e, nullptr, 1, 0);
+      add(int32_t(uint32_t(ba) + uint32_t(r)), BendMinus(ba, r), loc, e, nullptr, 1, 1);
       return;
     }
   }
   if (negate) r = int32_t(0u - uint32_t(r));
-  AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, index);
+  add(BendMinus(ba, r), int32_t(uint32_t(ba) + uint32_t(r)), loc, e, nullptr, 1, index);
 }
 
-void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+// The helpers for the element after a line and before it, horizontal
+// (GenHPts') or vertical (GenVPts', the mirror image with x and y swapped,
+// HorzQuo and AddVSegment): the path's places along the segments' direction
+// are a, across it c. The turn test's answer is compared with whether the
+// bend is above the point before it (horizontal) or, vertical, not left of
+// the point before it (after a line) nor right of the point after it
+// (before one).
+template <bool kHorizontal>
+[[gnu::flatten]] void BendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2, x3, y3;
   NextForBend(p, &x2, &y2, &x3, &y3);
-  const bool back = BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0));
+  const int32_t a0 = kHorizontal ? x0 : y0, a1 = kHorizontal ? x1 : y1, a2 = kHorizontal ? x2 : y2;
+  const int32_t c0 = kHorizontal ? y0 : x0, c1 = kHorizontal ? y1 : x1, c2 = kHorizontal ? y2 : x2;
+  const bool back = BendOpposite(BendMinus(c2, c1), BendMinus(c1, c0));
   if (!back) {
-    if (!BendFlat(Extent(x1, x2), Extent(y1, y2))) return;
-    if (!BendOpposite(BendMinus(x2, x1), BendMinus(x1, x0)) &&
-        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
+    if (!BendFlat(Extent(a1, a2), Extent(c1, c2))) return;
+    if (!BendOpposite(BendMinus(a2, a1), BendMinus(a1, a0)) &&
+        ((kHorizontal ? VerticalQuotient(x0, y0, x1, y1) : HorizontalQuotient(x0, y0, x1, y1)) <= 0 ||
+         !SharpBend(x0, y0, x1, y1, x2, y2)))
       return;
   }
-  AddHorizontalBend(x0, y0, x1, y1, x2, y2, back, p, true, 0);
+  AddBend<kHorizontal>(x0, y0, x1, y1, x2, y2, back, kHorizontal ? y1 > y0 : x1 >= x0, p, true, 0);
 }
 
-void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+template <bool kHorizontal>
+[[gnu::flatten]] void BendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
   int32_t x2, y2;
   PrevForBend(p, &x2, &y2);
-  const bool back = BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1));
+  const int32_t a0 = kHorizontal ? x0 : y0, a1 = kHorizontal ? x1 : y1, a2 = kHorizontal ? x2 : y2;
+  const int32_t c0 = kHorizontal ? y0 : x0, c1 = kHorizontal ? y1 : x1, c2 = kHorizontal ? y2 : x2;
+  const bool back = BendOpposite(BendMinus(c2, c0), BendMinus(c0, c1));
   if (!back) {
-    if (!BendFlat(Extent(x0, x2), Extent(y0, y2))) return;
-    if (!BendOpposite(BendMinus(x2, x0), BendMinus(x0, x1)) &&
-        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
+    if (!BendFlat(Extent(a0, a2), Extent(c0, c2))) return;
+    if (!BendOpposite(BendMinus(a2, a0), BendMinus(a0, a1)) &&
+        ((kHorizontal ? VerticalQuotient(x0, y0, x1, y1) : HorizontalQuotient(x0, y0, x1, y1)) <= 0 ||
+         !SharpBend(x2, y2, x0, y0, x1, y1)))
       return;
   }
-  AddHorizontalBend(x2, y2, x0, y0, x1, y1, back, p->prev, false, 2);
+  AddBend<kHorizontal>(x2, y2, x0, y0, x1, y1, back, kHorizontal ? y0 > y2 : x0 <= x1, p->prev, false, 2);
 }
 
 bool SetHorizontalBendEntries(bool own) {
-  const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalBendAfter),
-                                  reinterpret_cast<const void*>(&HorizontalBendBefore)};
+  const void* const entries[2] = {reinterpret_cast<const void*>(&BendAfter<true>),
+                                  reinterpret_cast<const void*>(&BendBefore<true>)};
   return SetEntries(g_bendHelperCode, g_bendHelperHeads, entries, 2, own);
 }
 
@@ -6662,6 +6693,121 @@ void WalkExtraHintsDirectly(void* handle) {
 #endif
 }
 
+// GenVPts' helpers, found as its calls and known by their bytes, are
+// pointed at BendAfter<false> and BendBefore<false> where GenHPts' are
+// routed (the turn test and the bend's tangent and length they use are
+// those) and every function they call is the one this program's helpers
+// call in their place.
+constexpr size_t kGenVBendCalls[2] = {0x1a4, 0x160};  // GenVPts' calls of its helpers, after and before
+constexpr SEGMENT_FUNCTION kVerticalBendFunctions[2] = {{nullptr, 0x25d, 0xb15a35b57ff10130},
+                                                        {nullptr, 0x1e4, 0x3ca539a5a941e371}};
+constexpr size_t kVBendWalkCalls[2] = {0x42, 0x38};                 // their calls of NxtForBend and PrvForBend
+constexpr size_t kVBendQuotientCalls[2] = {0xde, 0xd5};             // of HorzQuo
+constexpr size_t kVBendSharpCalls[2] = {0xfb, 0xf0};                // of the bend test
+constexpr size_t kVBendTurnCalls[2] = {0x23b, 0x156};               // of the turn test
+constexpr size_t kVBendAddCalls[4] = {0x166, 0x1b1, 0x1d0, 0x18e};  // of AddVSegment, the last the helper before's
+unsigned char* g_vBendHelperCode[2] = {};
+unsigned char g_vBendHelperHeads[2][kJumpSize] = {};
+bool g_directVerticalBends = false;
+
+bool SetVerticalBendEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&BendAfter<false>),
+                                  reinterpret_cast<const void*>(&BendBefore<false>)};
+  return SetEntries(g_vBendHelperCode, g_vBendHelperHeads, entries, 2, own);
+}
+
+// After FindHorizontalBendsDirectly.
+void FindVerticalBendsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directHorizontalBends) return;
+  const char* gen = nullptr;
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "GenVPts", &gen, &end)) return;
+  const char* helper[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    helper[k] = CalledFrom(gen, kGenVBendCalls[k]);
+    if (!helper[k] || !KnownFunction(helper[k], kVerticalBendFunctions[k].size, kVerticalBendFunctions[k].bytes))
+      return;
+  }
+  const void* const turn = reinterpret_cast<const void*>(g_bendTurn);
+  for (size_t k = 0; k < 2; ++k)
+    if (CalledFrom(helper[k], kVBendWalkCalls[k]) !=
+            reinterpret_cast<const char*>(g_endPointCode[k == 0 ? kNxtForBend : kPrvForBend]) ||
+        CalledFrom(helper[k], kVBendQuotientCalls[k]) != reinterpret_cast<const char*>(g_quotientCode[kHorzQuo]) ||
+        CalledFrom(helper[k], kVBendSharpCalls[k]) != reinterpret_cast<const char*>(g_sharpBendCode) ||
+        CalledFrom(helper[k], kVBendTurnCalls[k]) != turn ||
+        *reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendTanLoads[k], 3, 7)) != g_bendTan ||
+        *reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendLengthLoads[k], 3, 7)) != g_bendLength)
+      return;
+  for (size_t k = 0; k < 4; ++k)
+    if (CalledFrom(helper[k < 3 ? 0 : 1], kVBendAddCalls[k]) != reinterpret_cast<const char*>(g_segmentCode[kAddV]))
+      return;
+  KeepHeads(g_vBendHelperCode, g_vBendHelperHeads, helper, 2);
+  g_directVerticalBends = SetVerticalBendEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+// GenHPts checks each top and bottom segment's place against the font's
+// bands (CheckTfmVal): a place in none of them, but within six units
+// outside one, is reported as a near miss. Its entry is pointed at
+// CheckBands, which finds the same; at the first segment with a
+// near miss it hands that segment and the rest of the list to the module's
+// own code (past its test of an empty list), so the messages are its own.
+constexpr size_t kBandCheckGoOn = 9;     // past `test %rdi, %rdi; je`
+constexpr size_t kBandCheckHead = 5;     // from there to the end of the entry's jump
+constexpr size_t kBandErrorLoad = 0x41;  // its load of gBandError's place
+constexpr int32_t kNearMiss = 0x600;     // six units
+using BandCheckFn = void (*)(const HINT_SEGMENT* list, const int32_t* bands, int32_t length);
+unsigned char* g_bandCheckCode = nullptr;
+unsigned char g_bandCheckHead[kJumpSize] = {};
+BandCheckFn g_ownBandCheck = nullptr;
+const bool* g_bandError = nullptr;
+bool g_directBandChecks = false;
+
+// Whether `loc` is within a near miss outside the band edge `b`: below a
+// bottom edge, above a top one.
+[[gnu::always_inline]] inline bool BandNearMiss(int32_t loc, int32_t b, bool bottom) {
+  return bottom ? loc >= BendMinus(b, kNearMiss) && loc < b
+                : loc <= int32_t(uint32_t(b) + uint32_t(kNearMiss)) && loc > b;
+}
+
+void CheckBands(const HINT_SEGMENT* list, const int32_t* bands, int32_t length) {
+  if (!list || length <= 1 || *g_bandError) return;
+  for (const HINT_SEGMENT* s = list; s; s = s->next) {
+    const int32_t loc = int32_t(0u - uint32_t(s->loc));
+    bool in = false;
+    for (int32_t i = 0; i < length && !in; i += 2) in = loc >= bands[i] && loc <= bands[i + 1];
+    if (in) continue;
+    for (int32_t k = 0; k < length; ++k)
+      if (BandNearMiss(loc, bands[k], (k & 1) == 0)) return g_ownBandCheck(s, bands, length);
+  }
+}
+
+bool SetBandCheckEntry(bool own) {
+  return SetEntry(g_bandCheckCode, &g_bandCheckHead, reinterpret_cast<const void*>(&CheckBands), own);
+}
+
+void CheckBandsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "CheckTfmVal", 0x15f, 0x1822395adb35864a, &code)) return;
+  const auto* const error = static_cast<const bool*>(dlsym(handle, "gBandError"));
+  if (!error || *reinterpret_cast<const bool* const*>(RipTarget(code, kBandErrorLoad, 3, 7)) != error) return;
+  const char* const from = code + kBandCheckGoOn;
+  unsigned char* const own = CopiedHeads(&from, &kBandCheckHead, 1);
+  if (!own) return;
+  g_ownBandCheck = reinterpret_cast<BandCheckFn>(own);
+  g_bandError = error;
+  g_bandCheckCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_bandCheckHead, g_bandCheckCode, kJumpSize);
+  g_directBandChecks = SetBandCheckEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6724,6 +6870,8 @@ void Load(LIBRARY& lib) {
     WeighQuotientsInPlace(handle);
     FindSharpBendsDirectly(handle);
     FindHorizontalBendsDirectly(handle);
+    FindVerticalBendsDirectly(handle);
+    CheckBandsDirectly(handle);
     PruneElementSegmentsDirectly(handle);
     WalkExtraHintsDirectly(handle);
     CompactSegmentsDirectly(handle);
@@ -7006,12 +7154,19 @@ std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>&
 
 bool AutohintLibraryFindsHorizontalBendsDirectly() { return LoadedWith(g_directHorizontalBends); }
 
-std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
-                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
-                                           bool own) {
+bool AutohintLibraryFindsVerticalBendsDirectly() { return LoadedWith(g_directVerticalBends); }
+
+namespace {
+
+// The bend helpers' segments (see AutohintLibraryHorizontalBends), GenHPts'
+// (`horizontal`) or GenVPts'.
+std::string BendSegments(const std::vector<AUTOHINTELEMENT>& path, const std::vector<AUTOHINTBENDLINE>& lines,
+                         int32_t tan, int32_t length, bool own, bool horizontal) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
-  if (!lib.loaded || !g_directHorizontalBends || path.empty()) return "";
+  if (!lib.loaded || !(horizontal ? g_directHorizontalBends : g_directVerticalBends) || path.empty()) return "";
+  unsigned char* const* const code = horizontal ? g_bendHelperCode : g_vBendHelperCode;
+  const auto set = horizontal ? &SetHorizontalBendEntries : &SetVerticalBendEntries;
   std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   std::vector<uint64_t> arena(4096, 0);
   char* const from = reinterpret_cast<char*>(arena.data());
@@ -7033,9 +7188,8 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
   *tanAt = tan;
   *lengthAt = length;
   *thetaAt = 0.38f;
-  const BendHelperFn helper[2] = {reinterpret_cast<BendHelperFn>(g_bendHelperCode[0]),
-                                  reinterpret_cast<BendHelperFn>(g_bendHelperCode[1])};
-  const bool entries = !own || SetHorizontalBendEntries(true);
+  const BendHelperFn helper[2] = {reinterpret_cast<BendHelperFn>(code[0]), reinterpret_cast<BendHelperFn>(code[1])};
+  const bool entries = !own || set(true);
   std::string text;
   for (size_t k = 0; entries && k < lines.size(); ++k) {
     const AUTOHINTBENDLINE& l = lines[k];
@@ -7052,7 +7206,7 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
                 std::to_string(s->type);
     text += "\n";
   }
-  if (own) SetHorizontalBendEntries(false);
+  if (own) set(false);
   std::memcpy(g_segLists, listsWere, sizeof listsWere);
   *g_allLinks[0] = allWere[0];
   *g_allLinks[1] = allWere[1];
@@ -7063,6 +7217,56 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
   *g_arenaFree = freeWas;
   *start = startWas;
   return entries ? text : "";
+}
+
+}  // namespace
+
+std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                           bool own) {
+  return BendSegments(path, lines, tan, length, own, true);
+}
+
+std::string AutohintLibraryVerticalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                         const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                         bool own) {
+  return BendSegments(path, lines, tan, length, own, false);
+}
+
+bool AutohintLibraryChecksBandsDirectly() { return LoadedWith(g_directBandChecks); }
+
+namespace {
+std::string* g_bandReports = nullptr;
+void KeepBandReport(char* message, int) { g_bandReports->append(message ? message : "").append("\n"); }
+}  // namespace
+
+std::string AutohintLibraryBandChecks(const std::vector<int32_t>& locs, const std::vector<int32_t>& bands,
+                                      int32_t length, bool error, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directBandChecks || !vx_hinter_report_hook) return "";
+  std::vector<HINT_SEGMENT> segments(locs.size());
+  for (size_t k = 0; k < locs.size(); ++k) {
+    segments[k].loc = locs[k];
+    segments[k].next = k + 1 < locs.size() ? &segments[k + 1] : nullptr;
+  }
+  std::vector<int32_t> room = bands;
+  room.resize(std::max(room.size(), size_t(std::max(length, 0)) + 1), 0);
+  auto* const errorAt = const_cast<bool*>(g_bandError);
+  const bool errorWas = *errorAt;
+  void* const hookWas = *vx_hinter_report_hook;
+  std::string text;
+  g_bandReports = &text;
+  *vx_hinter_report_hook = reinterpret_cast<void*>(&KeepBandReport);
+  *errorAt = error;
+  const bool entry = !own || SetBandCheckEntry(true);
+  if (entry)
+    reinterpret_cast<BandCheckFn>(g_bandCheckCode)(segments.empty() ? nullptr : segments.data(), room.data(), length);
+  if (own) SetBandCheckEntry(false);
+  *errorAt = errorWas;
+  *vx_hinter_report_hook = hookWas;
+  g_bandReports = nullptr;
+  return entry ? text + "done\n" : "";
 }
 
 bool AutohintLibraryTestsHintListsDirectly() { return LoadedWith(g_directHintLists); }

@@ -159,7 +159,7 @@ bool AutohintLibraryFindsSharpBendsDirectly();
 // not find them so.
 std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>& turns, bool own);
 
-// A line GenHPts hands its bend helpers: from (x0, y0) to (x1, y1) (24.8
+// A line GenHPts (or GenVPts) hands its bend helpers: from (x0, y0) to (x1, y1) (24.8
 // fixed point), the index of the path element it is asked about and
 // whether the helper for the element after it (else before it) is asked.
 struct AUTOHINTBENDLINE {
@@ -182,6 +182,25 @@ bool AutohintLibraryFindsHorizontalBendsDirectly();
 std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
                                            const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
                                            bool own);
+
+// The same for GenVPts' bend helpers, at the ends of lines near vertical.
+bool AutohintLibraryFindsVerticalBendsDirectly();
+std::string AutohintLibraryVerticalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                         const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                         bool own);
+
+// Whether the loaded library checks its top and bottom segments' places
+// against the font's bands (CheckTfmVal) through this program's code (only
+// a build whose code is known is changed so).
+bool AutohintLibraryChecksBandsDirectly();
+
+// For a list of segments at `locs` (as the hinter keeps them, turned round)
+// and the band edges `bands` (bottom and top in turn, `length` of them),
+// with gBandError `error`: the messages of the check, then "done", from
+// the module's own code (`own`) or from this program's; empty where the
+// library does not check them so.
+std::string AutohintLibraryBandChecks(const std::vector<int32_t>& locs, const std::vector<int32_t>& bands,
+                                      int32_t length, bool error, bool own);
 
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
