@@ -6808,6 +6808,139 @@ void CheckBandsDirectly(void* handle) {
 #endif
 }
 
+// Before it adds a hint point (AddHintPoint) and when it compares or merges
+// hint lists (SameHints, MergeFromMainHints), the hinter tests the point
+// against a list: 1 when a point of its kind with the same edges is there,
+// 0 when one of its kind overlaps it within the band margin's (>> 3) * 2,
+// -1 else. The test has no symbol; it is the one AddHintPoint calls. Its
+// entry is pointed at PointConflict, which gives the same answers over the
+// same walk with the kind's edges chosen once rather than for every point;
+// a point of a kind it does not know ('y' and 'm' stand on x, 'b' and 'v'
+// on y) goes to the module's own code, whose first load (the margin's
+// address from its slot) is copied as a move of that address, so its
+// message is its own.
+constexpr size_t kAddHintPointConflictCall = 0x81;
+constexpr size_t kPointConflictSize = 0x14a;
+constexpr uint64_t kPointConflictBytes = 0xd9ac5fda257aced5;
+constexpr size_t kPointConflictHead = 14;  // its slot's load, its pushes and the margin's load
+using PointConflictFn = int (*)(const HINT_POINT* point, const HINT_POINT* list);
+unsigned char* g_pointConflictCode = nullptr;
+unsigned char g_pointConflictHead[kJumpSize] = {};
+PointConflictFn g_ownPointConflict = nullptr;
+int32_t* g_pointConflictMargin = nullptr;  // gBandMargin
+bool g_directPointConflicts = false;
+
+template <bool kUpright>
+[[gnu::always_inline]] inline int PointConflictOf(const HINT_POINT* point, const HINT_POINT* list, int32_t margin) {
+  int32_t low = kUpright ? point->x0 : point->y0, high = kUpright ? point->x1 : point->y1;
+  if (low > high) std::swap(low, high);
+  const char kind = point->kind;
+  for (const HINT_POINT* e = list; e; e = e->next) {
+    if (e->kind != kind) continue;
+    int32_t a = kUpright ? e->x0 : e->y0, b = kUpright ? e->x1 : e->y1;
+    if (a > b) std::swap(a, b);
+    if (a == low && b == high) return 1;
+    if (Wrapped(a, margin) <= high && Added(b, margin) >= low) return 0;
+  }
+  return -1;
+}
+
+int PointConflict(const HINT_POINT* point, const HINT_POINT* list) {
+  const int32_t margin = int32_t(uint32_t(*g_pointConflictMargin >> 3) * 2u);
+  switch (point->kind) {
+    case 'y':
+    case 'm':
+      return PointConflictOf<true>(point, list, margin);
+    case 'b':
+    case 'v':
+      return PointConflictOf<false>(point, list, margin);
+    default:
+      return g_ownPointConflict(point, list);
+  }
+}
+
+bool SetPointConflictEntry(bool own) {
+  return SetEntry(g_pointConflictCode, &g_pointConflictHead, reinterpret_cast<const void*>(&PointConflict), own);
+}
+
+void TestPointConflictsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *add = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "AddHintPoint", &add, &end)) return;
+  const char* const code = CalledFrom(add, kAddHintPointConflictCall);
+  auto* const margin = static_cast<int32_t*>(dlsym(handle, "gBandMargin"));
+  if (!code || !margin || !KnownFunction(code, kPointConflictSize, kPointConflictBytes) ||
+      *reinterpret_cast<int32_t* const*>(RipTarget(code, 0, 3, 7)) != margin)
+    return;
+  // The copied start: movabs $gBandMargin, %rax for the slot's load.
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* at = static_cast<unsigned char*>(stub);
+  std::memset(at, 0xcc, size_t(page));
+  *at++ = 0x48;
+  *at++ = 0xb8;
+  std::memcpy(at, &margin, sizeof margin);
+  at += sizeof margin;
+  std::memcpy(at, code + 7, kPointConflictHead - 7);
+  at += kPointConflictHead - 7;
+  WriteJump(at, code + kPointConflictHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownPointConflict = reinterpret_cast<PointConflictFn>(stub);
+  g_pointConflictMargin = margin;
+  g_pointConflictCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_pointConflictHead, code, kJumpSize);
+  g_directPointConflicts = SetPointConflictEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+}  // namespace
+
+bool AutohintLibraryTestsPointConflictsDirectly() { return LoadedWith(g_directPointConflicts); }
+
+std::string AutohintLibraryPointConflicts(const std::vector<AUTOHINTPOINT>& list,
+                                          const std::vector<AUTOHINTPOINT>& points, int32_t margin, int way) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directPointConflicts) return "";
+  auto held = [](const AUTOHINTPOINT& p) {
+    HINT_POINT h{};
+    h.x0 = p.x0;
+    h.y0 = p.y0;
+    h.x1 = p.x1;
+    h.y1 = p.y1;
+    h.kind = p.kind;
+    return h;
+  };
+  std::vector<HINT_POINT> kept(list.size());
+  for (size_t k = 0; k < list.size(); ++k) {
+    kept[k] = held(list[k]);
+    kept[k].next = k + 1 < list.size() ? &kept[k + 1] : nullptr;
+  }
+  const int32_t marginWas = *g_pointConflictMargin;
+  *g_pointConflictMargin = margin;
+  const bool entry = way != 0 || SetPointConflictEntry(true);
+  const PointConflictFn test = way == 0   ? reinterpret_cast<PointConflictFn>(g_pointConflictCode)
+                               : way == 1 ? &PointConflict
+                                          : g_ownPointConflict;
+  std::string text;
+  for (const AUTOHINTPOINT& p : points) {
+    if (!entry) break;
+    const HINT_POINT h = held(p);
+    text += std::to_string(test(&h, kept.empty() ? nullptr : kept.data())) + " ";
+  }
+  if (way == 0) SetPointConflictEntry(false);
+  *g_pointConflictMargin = marginWas;
+  return entry ? text : "";
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6872,6 +7005,7 @@ void Load(LIBRARY& lib) {
     FindHorizontalBendsDirectly(handle);
     FindVerticalBendsDirectly(handle);
     CheckBandsDirectly(handle);
+    TestPointConflictsDirectly(handle);
     PruneElementSegmentsDirectly(handle);
     WalkExtraHintsDirectly(handle);
     CompactSegmentsDirectly(handle);

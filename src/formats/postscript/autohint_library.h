@@ -278,6 +278,26 @@ struct AUTOHINTLISTSEGMENT {
 std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>& segments,
                                          const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own);
 
+// Whether the loaded library tests a new hint point against a list of them
+// (the test AddHintPoint calls) through this program's code (only a build
+// whose code is known is changed so).
+bool AutohintLibraryTestsPointConflictsDirectly();
+
+// A hint point: its edges in 24.8 fixed point and its kind ('y' or 'm'
+// stand on x, 'b' or 'v' on y).
+struct AUTOHINTPOINT {
+  int32_t x0, y0, x1, y1;
+  char kind;
+};
+
+// The test's answer for each of `points` against `list` (in its order) with
+// the band margin `margin`, each followed by a space: 1 same, 0 conflict,
+// -1 none; from the module's own code (`way` 0), this program's (1) or the
+// copy of the module's start its unknown kinds go to (2); empty where the
+// library does not test them so.
+std::string AutohintLibraryPointConflicts(const std::vector<AUTOHINTPOINT>& list,
+                                          const std::vector<AUTOHINTPOINT>& points, int32_t margin, int way);
+
 // Whether the loaded library removes flares (near segments of one
 // direction on elements round a contour from each other) through this
 // program's code (only a build whose code is known is changed so).
