@@ -1783,6 +1783,33 @@ unsigned char* CopiedHeads(const char* const* code, const size_t* heads, size_t 
   return own;
 }
 
+// A page holding the first `head` bytes of the module's function `code`,
+// with its rip-relative load of `length` bytes at `load` made an absolute
+// move of `value` (`move`: REX.W and B8 plus the register), followed by a
+// jump to the rest. Null when the page cannot be made.
+unsigned char* CopiedHeadMovingAbsolute(const char* code, size_t head, size_t load, size_t length,
+                                        const unsigned char (&move)[2], const void* value) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return nullptr;
+  auto* at = static_cast<unsigned char*>(stub);
+  std::memset(at, 0xcc, size_t(page));
+  std::memcpy(at, code, load);
+  at += load;
+  *at++ = move[0];
+  *at++ = move[1];
+  std::memcpy(at, &value, sizeof value);
+  at += sizeof value;
+  std::memcpy(at, code + load + length, head - load - length);
+  at += head - load - length;
+  WriteJump(at, code + head);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return nullptr;
+  }
+  return static_cast<unsigned char*>(stub);
+}
+
 // Where an instruction at `at` with a 32-bit displacement at `disp` and
 // `length` bytes points.
 const char* RipTarget(const char* code, size_t at, size_t disp, size_t length) {
@@ -5317,25 +5344,11 @@ void SaveFilesDirectly(void* handle) {
       RipTarget(code, 0x62e, 3, 7) != g_lineBlock || hintSet != frnd - kSavedHintSetFrom ||
       std::strcmp(g_savedNameFormat, "%% %s\n") != 0 || std::strcmp(g_savedAnyText, "%s") != 0)
     return;
-  // The copied start: its lea made an absolute move of the same address.
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* at = static_cast<unsigned char*>(stub);
-  std::memset(at, 0xcc, size_t(page));
-  std::memcpy(at, code, kSaveNameFormat);
-  at += kSaveNameFormat;
-  *at++ = 0x48;  // movabs $format, %rsi
-  *at++ = 0xbe;
-  std::memcpy(at, &g_savedNameFormat, sizeof g_savedNameFormat);
-  at += sizeof g_savedNameFormat;
-  std::memcpy(at, code + kSaveNameFormat + 7, kSaveHead - kSaveNameFormat - 7);
-  at += kSaveHead - kSaveNameFormat - 7;
-  WriteJump(at, code + kSaveHead);
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  // The copied start: its lea made an absolute move of the same address
+  // (movabs $format, %rsi).
+  unsigned char* const stub =
+      CopiedHeadMovingAbsolute(code, kSaveHead, kSaveNameFormat, 7, {0x48, 0xbe}, g_savedNameFormat);
+  if (!stub) return;
   g_ownSaveFile = reinterpret_cast<SaveFileFn>(stub);
   g_savedStems = reinterpret_cast<SavedStemsFn>(const_cast<char*>(stems));
   g_saveCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
@@ -6873,22 +6886,8 @@ void TestPointConflictsDirectly(void* handle) {
       *reinterpret_cast<int32_t* const*>(RipTarget(code, 0, 3, 7)) != margin)
     return;
   // The copied start: movabs $gBandMargin, %rax for the slot's load.
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* at = static_cast<unsigned char*>(stub);
-  std::memset(at, 0xcc, size_t(page));
-  *at++ = 0x48;
-  *at++ = 0xb8;
-  std::memcpy(at, &margin, sizeof margin);
-  at += sizeof margin;
-  std::memcpy(at, code + 7, kPointConflictHead - 7);
-  at += kPointConflictHead - 7;
-  WriteJump(at, code + kPointConflictHead);
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  unsigned char* const stub = CopiedHeadMovingAbsolute(code, kPointConflictHead, 0, 7, {0x48, 0xb8}, margin);
+  if (!stub) return;
   g_ownPointConflict = reinterpret_cast<PointConflictFn>(stub);
   g_pointConflictMargin = margin;
   g_pointConflictCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
