@@ -6940,6 +6940,163 @@ std::string AutohintLibraryPointConflicts(const std::vector<AUTOHINTPOINT>& list
 
 namespace {
 
+// GenVPts and GenHPts each drop, from one of their segment lists, the
+// segments that overlap one of another list at the same place when one of
+// the two is over three times the other's extent (the overlap test of
+// 0xfd00; its helper 0xfc00 reports each segment it drops). The module
+// walks the second list from its head for every segment of the first;
+// OverlapCuts keeps where that walk last passed only lower places, so each
+// list is walked about once. Lists of one index, or an index out of range,
+// go to the module's own code.
+constexpr size_t kOverlapCutCalls[2] = {0x325, 0x30b};  // in GenVPts and GenHPts
+constexpr size_t kOverlapCutSize = 0x16a, kOverlapCutReportSize = 0xf3;
+constexpr uint64_t kOverlapCutBytes = 0x2add57ca93db3a14, kOverlapCutReportBytes = 0x9e98c713607334c6;
+constexpr size_t kOverlapCutListsLoad = 0x11;                // its load of gSegLists's address
+constexpr size_t kOverlapCutReportCalls[2] = {0xd3, 0x146};  // its calls of the helper
+constexpr size_t kOverlapCutHead = 17;                       // up to its load of gSegLists
+using OverlapCutFn = void (*)(int32_t first, int32_t second);
+using OverlapCutReportFn = void (*)(int32_t list, HINT_SEGMENT* segment);
+unsigned char* g_overlapCutCode = nullptr;
+unsigned char g_overlapCutHead[kJumpSize] = {};
+OverlapCutFn g_ownOverlapCut = nullptr;
+OverlapCutReportFn g_overlapCutReport = nullptr;
+bool g_directOverlapCuts = false;
+
+// The extent of `s`, as the module's 32-bit arithmetic has it.
+[[gnu::always_inline]] inline int32_t OverlapExtent(const HINT_SEGMENT* s) {
+  return int32_t(uint32_t(s->max) - uint32_t(s->min));
+}
+
+[[gnu::always_inline]] inline int32_t OverlapThrice(int32_t v) { return int32_t(uint32_t(v) * 3u); }
+
+void OverlapCuts(int32_t first, int32_t second) {
+  if (first == second || uint32_t(first) > 3u || uint32_t(second) > 3u) return g_ownOverlapCut(first, second);
+  HINT_SEGMENT** const lists = g_segLists;
+  // Every segment of the second list before `passed` (a link: the list's
+  // head or a segment's next) is below `last`, the place of the first
+  // list's segment before.
+  HINT_SEGMENT** passed = &lists[second];
+  int32_t last = INT32_MIN;
+  HINT_SEGMENT** link = &lists[first];
+  for (HINT_SEGMENT* s = *link; s; s = *link) {
+    const int32_t loc = s->loc;
+    if (loc < last) passed = &lists[second];
+    last = loc;
+    HINT_SEGMENT* t;
+    while ((t = *passed) && t->loc < loc) passed = &t->next;
+    if (!t) {
+      // All the second list is below `loc`, and so below every place from
+      // here up: only a place lower than it needs a look.
+      HINT_SEGMENT* r;
+      for (link = &s->next; (r = *link) && r->loc >= loc; link = &r->next) {
+      }
+      continue;
+    }
+    HINT_SEGMENT** before = passed;
+    bool cut = false;
+    for (; t && t->loc <= loc; t = *before) {
+      if (t->loc == loc && t->min < s->max && t->max > s->min) {
+        const auto kind = uint16_t(s->type), other = uint16_t(t->type);
+        if (kind == 1) {
+          if ((other & 0xfffdu) != 1 && OverlapExtent(t) > OverlapThrice(OverlapExtent(s))) {
+            *link = s->next;
+            g_overlapCutReport(first, s);
+            cut = true;
+            break;
+          }
+        } else if (other == 1 && kind != 3 && OverlapExtent(s) > OverlapThrice(OverlapExtent(t))) {
+          *before = t->next;
+          g_overlapCutReport(second, t);
+          continue;
+        }
+      }
+      before = &t->next;
+    }
+    if (!cut) link = &s->next;
+  }
+}
+
+bool SetOverlapCutEntry(bool own) {
+  return SetEntry(g_overlapCutCode, &g_overlapCutHead, reinterpret_cast<const void*>(&OverlapCuts), own);
+}
+
+// After MakeSegmentsDirectly, which finds gSegLists.
+void CutOverlapsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_segLists) return;
+  const char* code = nullptr;
+  const char* end = nullptr;
+  const char* const callers[2] = {"GenVPts", "GenHPts"};
+  for (size_t k = 0; k < 2; ++k) {
+    const char* gen = nullptr;
+    if (!FunctionRange(handle, callers[k], &gen, &end)) return;
+    const char* const at = CalledFrom(gen, kOverlapCutCalls[k]);
+    if (!at || (code && at != code)) return;
+    code = at;
+  }
+  if (!KnownFunction(code, kOverlapCutSize, kOverlapCutBytes) ||
+      *reinterpret_cast<HINT_SEGMENT** const*>(RipTarget(code, kOverlapCutListsLoad, 3, 7)) != g_segLists)
+    return;
+  const char* report = nullptr;
+  for (const size_t at : kOverlapCutReportCalls) {
+    const char* const to = CalledFrom(code, at);
+    if (!to || (report && to != report)) return;
+    report = to;
+  }
+  if (!KnownFunction(report, kOverlapCutReportSize, kOverlapCutReportBytes)) return;
+  unsigned char* const own = CopiedHeads(&code, &kOverlapCutHead, 1);
+  if (!own) return;
+  g_ownOverlapCut = reinterpret_cast<OverlapCutFn>(own);
+  g_overlapCutReport = reinterpret_cast<OverlapCutReportFn>(const_cast<char*>(report));
+  g_overlapCutCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_overlapCutHead, g_overlapCutCode, kJumpSize);
+  g_directOverlapCuts = SetOverlapCutEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+}  // namespace
+
+bool AutohintLibraryCutsOverlapsDirectly() { return LoadedWith(g_directOverlapCuts); }
+
+std::string AutohintLibraryOverlapCuts(const std::vector<AUTOHINTOVERLAPSEGMENT>& segments, int32_t first,
+                                       int32_t second, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directOverlapCuts) return "";
+  std::vector<HINT_SEGMENT> room(segments.size());
+  HINT_SEGMENT* listsWere[4] = {};
+  std::memcpy(listsWere, g_segLists, sizeof listsWere);
+  std::memset(g_segLists, 0, sizeof listsWere);
+  HINT_SEGMENT* tails[4] = {};
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const AUTOHINTOVERLAPSEGMENT& g = segments[k];
+    room[k].loc = g.loc;
+    room[k].max = g.max;
+    room[k].min = g.min;
+    room[k].type = g.type;
+    const size_t list = size_t(g.list) & 3;
+    (tails[list] ? tails[list]->next : g_segLists[list]) = &room[k];
+    tails[list] = &room[k];
+  }
+  const bool entry = !own || SetOverlapCutEntry(true);
+  if (entry) reinterpret_cast<OverlapCutFn>(g_overlapCutCode)(first, second);
+  if (own) SetOverlapCutEntry(false);
+  std::string text;
+  for (size_t list = 0; list < 4; ++list) {
+    text += std::to_string(list);
+    text += ':';
+    for (const HINT_SEGMENT* s = g_segLists[list]; s; s = s->next)
+      text.append(1, ' ').append(std::to_string(s - room.data()));
+    text += '\n';
+  }
+  std::memcpy(g_segLists, listsWere, sizeof listsWere);
+  return entry ? text : "";
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -7005,6 +7162,7 @@ void Load(LIBRARY& lib) {
     FindVerticalBendsDirectly(handle);
     CheckBandsDirectly(handle);
     TestPointConflictsDirectly(handle);
+    CutOverlapsDirectly(handle);
     PruneElementSegmentsDirectly(handle);
     WalkExtraHintsDirectly(handle);
     CompactSegmentsDirectly(handle);

@@ -202,6 +202,26 @@ bool AutohintLibraryChecksBandsDirectly();
 std::string AutohintLibraryBandChecks(const std::vector<int32_t>& locs, const std::vector<int32_t>& bands,
                                       int32_t length, bool error, bool own);
 
+// Whether the loaded library drops the segments of one list that overlap
+// a far longer or far shorter one of another at the same place through
+// this program's code (only a build whose code is known is changed so).
+bool AutohintLibraryCutsOverlapsDirectly();
+
+// A segment for AutohintLibraryOverlapCuts: its list (0 to 3), place,
+// ends and kind.
+struct AUTOHINTOVERLAPSEGMENT {
+  int list;
+  int32_t loc, max, min;
+  int16_t type;
+};
+
+// The four lists, as indexes into `segments`, after the segments of list
+// `first` and `second` that overlap are dropped by the module's own code
+// (`own`) or by this program's; empty where the library does not drop
+// them so.
+std::string AutohintLibraryOverlapCuts(const std::vector<AUTOHINTOVERLAPSEGMENT>& segments, int32_t first,
+                                       int32_t second, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
