@@ -443,14 +443,29 @@ bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
   const uint16_t** const records = kept.data();
   const uint16_t* at = glyph->buffer;
   const uint16_t* const stop = glyph->buffer + glyph->used / 2;
+  // Each contour runs to the node before the next move: map[s] holds the
+  // last node of the contour that starts at node s until that contour is
+  // turned (its map is written from its end back to s). Node 0 starts a
+  // contour, whatever its type.
+  auto fail = [&] {
+    std::fill(map, map + n, -1);
+    return false;
+  };
+  int contourStart = 0;
   for (int k = 0; k < n; ++k) {
-    if (at >= stop) return false;
+    if (at >= stop) return fail();
     const int type = *at & 0xFF;
-    if (type != nMOVE && type != nLINE && type != nCURVE) return false;
+    if (type == nMOVE) {
+      if (k > 0) map[contourStart] = k - 1;
+      contourStart = k;
+    } else if (type != nLINE && type != nCURVE) {
+      return fail();
+    }
     records[k] = at;
     at += 1 + 2 * (*at & 0x0F);
   }
-  if (at > stop) return false;
+  if (at > stop) return fail();
+  if (n > 0) map[contourStart] = n - 1;
   // Each contour's new move takes the room of its first record at most.
   static thread_local std::vector<uint16_t> turned;
   if (turned.size() < size_t(at - glyph->buffer)) turned.resize(size_t(at - glyph->buffer));
@@ -458,9 +473,7 @@ bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
   uint16_t* last = nullptr;
   int written = 0;
   for (int s = 0; s < n;) {
-    // A contour runs to the node before the next move.
-    int e = s;
-    while (e + 1 < n && (*records[e + 1] & 0xFF) != nMOVE) ++e;
+    const int e = map[s];
     const uint16_t* S = records[s];
     const uint16_t* E = records[e];
     const int base = written;

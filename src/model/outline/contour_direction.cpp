@@ -451,7 +451,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
     // The contour's sum and box in locals, which the compiler keeps in
     // registers; the loop below and close() get them back.
     int64_t penX = 0, penY = 0, sum = 0;
-    HULL box1;
+    HULL box1{};
     auto handBack = [&] {
       current = last = {int32_t(penX), int32_t(penY)};
       area = sum;
@@ -471,9 +471,13 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
         box1.One(xy);
         sum += 120 * (penX * py - penY * px);
       } else if (type == nMOVE) {
+        // The previous contour closes as close() would close it: nothing
+        // pending, its last node on the curve.
         if (k >= 0) {
-          handBack();
-          close();
+          sum += 120 * (penX * start.y - penY * start.x);
+          out[k].area = double(sum);
+          out[k].hull = box1.Box();
+          out[k].turnedStart = {int32_t(penX), int32_t(penY)};
         }
         if (++k >= room) return -1;
         out[k].start = start = {int32_t(px), int32_t(py)};
