@@ -3749,15 +3749,16 @@ unsigned char g_compactHead[kJumpSize] = {};
 bool g_directCompact = false;
 
 // The joins made since the links were last turned, in their order, with
-// the place in them of each segment taken, by its address (the last of
-// those that share a slot, so a slot tells only where to look first).
-// Between compactions every slot is empty: only those of the joins made
-// are emptied again.
+// the place in them of each segment taken, by its address: a slot holds the
+// last of the joins whose segments share it, each join the one before it
+// there. Between compactions every slot is empty: only those of the joins
+// made are emptied again.
 struct SEGMENT_JOINS {
   HINT_SEGMENT* gone[kCompactRecord];
   HINT_SEGMENT* kept[kCompactRecord];
   size_t count;
-  uint8_t slot[256];  // a join's place + 1; 0 for none
+  uint8_t slot[256];                // a join's place + 1; 0 for none
+  uint8_t sharing[kCompactRecord];  // the place + 1 of the join before it in its slot; 0 for none
 };
 SEGMENT_JOINS g_segmentJoins = {};
 
@@ -3770,11 +3771,9 @@ void ClearJoins(SEGMENT_JOINS& joins) {
 
 // The place + 1 of the join that took `s`; 0 for none.
 [[gnu::always_inline]] inline size_t JoinOf(const SEGMENT_JOINS& joins, const HINT_SEGMENT* s) {
-  const size_t k = joins.slot[JoinSlot(s)];
-  if (k == 0 || joins.gone[k - 1] == s) return k;
-  for (size_t j = 0; j < joins.count; ++j)
-    if (joins.gone[j] == s) return j + 1;
-  return 0;
+  size_t k = joins.slot[JoinSlot(s)];
+  while (k != 0 && joins.gone[k - 1] != s) k = joins.sharing[k - 1];
+  return k;
 }
 
 // Each link that names a segment taken is turned to the one its joins end
@@ -3797,9 +3796,11 @@ __attribute__((noinline)) void TurnJoinedLinks(SEGMENT_LINKS* links, SEGMENT_JOI
   kept->min = min;
   kept->max = max;
   if (kept->bonus < gone->bonus) kept->bonus = gone->bonus;
+  uint8_t& slot = joins.slot[JoinSlot(gone)];
   joins.gone[joins.count] = gone;
   joins.kept[joins.count] = kept;
-  joins.slot[JoinSlot(gone)] = uint8_t(++joins.count);
+  joins.sharing[joins.count] = slot;
+  slot = uint8_t(++joins.count);
   if (joins.count == kCompactRecord) TurnJoinedLinks(links, joins);
 }
 
