@@ -4911,12 +4911,12 @@ int32_t ControlSide(const PATH_ELEMENT* curve, int32_t x, int32_t y) {
 }
 
 // A curve whose start and end lie on opposite sides is flattened with the
-// bend check, its state set as CheckSmooth sets it.
-void CheckInflection(PATH_ELEMENT* curve) {
+// bend check, its state set as CheckSmooth sets it; whether it was.
+bool CheckInflection(PATH_ELEMENT* curve) {
   int32_t x0 = 0, y0 = 0;
   EndPointOf(curve->prev, &x0, &y0);
   const int32_t before = ControlSide(curve, x0, y0), after = ControlSide(curve, curve->x3, curve->y3);
-  if (!((before > 0 && after < 0) || (before < 0 && after > 0))) return;
+  if (!((before > 0 && after < 0) || (before < 0 && after > 0))) return false;
   PutBendState(kBendFromX, x0);
   PutBendState(kBendStartX, x0);
   PutBendState(kBendFromY, y0);
@@ -4931,6 +4931,17 @@ void CheckInflection(PATH_ELEMENT* curve) {
   alignas(8) unsigned char record[kFlattenRoom] = {};
   std::memcpy(record + 8, &g_bendReport, sizeof g_bendReport);
   g_joinFlatten({x0, y0}, {curve->x1, curve->y1}, {curve->x2, curve->y2}, {curve->x3, curve->y3}, record);
+  return true;
+}
+
+// TinyOf(e) where `move` is the nearest move before `e` (null where that is
+// not known): a closing element's contour start is that move.
+[[gnu::always_inline]] inline int TinyWithin(const PATH_ELEMENT* e, const PATH_ELEMENT* move) {
+  if (move && e->type == kClosePath) {
+    const PATH_ELEMENT* const prev = e->prev;
+    if (prev && uint16_t(prev->type) <= kCurveTo) return NearEnds(prev, move);
+  }
+  return TinyOf(e);
 }
 
 void CheckJoins() {
@@ -4953,20 +4964,26 @@ void CheckJoins() {
     // with nothing changed since.
     const PATH_ELEMENT* known = nullptr;
     bool knownTiny = false;
+    // The last move passed, while the walk has passed every element since
+    // (a curve flattened may have been split: then none).
+    const PATH_ELEMENT* move = nullptr;
     while (e) {
       PATH_ELEMENT* const at = e;
       e = e->next;
-      if (at->type == kMoveTo || (at == known ? knownTiny : TinyOf(at)) ||
-          (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
+      if (at->type == kMoveTo) {
+        move = at;
         continue;
-      if (at->type == kCurveTo) CheckInflection(at);
+      }
+      if ((at == known ? knownTiny : TinyWithin(at, move)) || (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
+        continue;
+      if (at->type == kCurveTo && CheckInflection(at)) move = nullptr;
       // Of the next element only NxtForBend's stop matters: one that is
       // not tiny after any element but a closing one is where it stops.
       const PATH_ELEMENT* const next = at->next;
       known = nullptr;
       if (at->type != kClosePath && next) {
         known = next;
-        knownTiny = TinyOf(next);
+        knownTiny = TinyWithin(next, move);
         if (!knownTiny) continue;
       }
       int32_t x2 = 0, y2 = 0, x3 = 0, y3 = 0;
