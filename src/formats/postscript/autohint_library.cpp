@@ -3623,7 +3623,7 @@ template <bool V>
 // weaker of each flare; whether the walk from `e` stops after `n` (a pair
 // too far apart, or off the path between).
 template <bool V>
-__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n, FLARE_WALK& w) {
+[[gnu::always_inline]] inline bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n, FLARE_WALK& w) {
   bool stop = false;
   SEGMENT_LIST* next1 = nullptr;
   for (SEGMENT_LIST* l1 = SegmentsOf(e, V); l1; l1 = next1) {
