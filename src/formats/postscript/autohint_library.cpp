@@ -3623,7 +3623,7 @@ template <bool V>
 // weaker of each flare; whether the walk from `e` stops after `n` (a pair
 // too far apart, or off the path between).
 template <bool V>
-__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n, FLARE_WALK& w) {
+[[gnu::always_inline]] inline bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n, FLARE_WALK& w) {
   bool stop = false;
   SEGMENT_LIST* next1 = nullptr;
   for (SEGMENT_LIST* l1 = SegmentsOf(e, V); l1; l1 = next1) {
@@ -3749,15 +3749,16 @@ unsigned char g_compactHead[kJumpSize] = {};
 bool g_directCompact = false;
 
 // The joins made since the links were last turned, in their order, with
-// the place in them of each segment taken, by its address (the last of
-// those that share a slot, so a slot tells only where to look first).
-// Between compactions every slot is empty: only those of the joins made
-// are emptied again.
+// the place in them of each segment taken, by its address: a slot holds the
+// last of the joins whose segments share it, each join the one before it
+// there. Between compactions every slot is empty: only those of the joins
+// made are emptied again.
 struct SEGMENT_JOINS {
   HINT_SEGMENT* gone[kCompactRecord];
   HINT_SEGMENT* kept[kCompactRecord];
   size_t count;
-  uint8_t slot[256];  // a join's place + 1; 0 for none
+  uint8_t slot[256];                // a join's place + 1; 0 for none
+  uint8_t sharing[kCompactRecord];  // the place + 1 of the join before it in its slot; 0 for none
 };
 SEGMENT_JOINS g_segmentJoins = {};
 
@@ -3770,11 +3771,9 @@ void ClearJoins(SEGMENT_JOINS& joins) {
 
 // The place + 1 of the join that took `s`; 0 for none.
 [[gnu::always_inline]] inline size_t JoinOf(const SEGMENT_JOINS& joins, const HINT_SEGMENT* s) {
-  const size_t k = joins.slot[JoinSlot(s)];
-  if (k == 0 || joins.gone[k - 1] == s) return k;
-  for (size_t j = 0; j < joins.count; ++j)
-    if (joins.gone[j] == s) return j + 1;
-  return 0;
+  size_t k = joins.slot[JoinSlot(s)];
+  while (k != 0 && joins.gone[k - 1] != s) k = joins.sharing[k - 1];
+  return k;
 }
 
 // Each link that names a segment taken is turned to the one its joins end
@@ -3797,9 +3796,11 @@ __attribute__((noinline)) void TurnJoinedLinks(SEGMENT_LINKS* links, SEGMENT_JOI
   kept->min = min;
   kept->max = max;
   if (kept->bonus < gone->bonus) kept->bonus = gone->bonus;
+  uint8_t& slot = joins.slot[JoinSlot(gone)];
   joins.gone[joins.count] = gone;
   joins.kept[joins.count] = kept;
-  joins.slot[JoinSlot(gone)] = uint8_t(++joins.count);
+  joins.sharing[joins.count] = slot;
+  slot = uint8_t(++joins.count);
   if (joins.count == kCompactRecord) TurnJoinedLinks(links, joins);
 }
 
@@ -4910,12 +4911,12 @@ int32_t ControlSide(const PATH_ELEMENT* curve, int32_t x, int32_t y) {
 }
 
 // A curve whose start and end lie on opposite sides is flattened with the
-// bend check, its state set as CheckSmooth sets it.
-void CheckInflection(PATH_ELEMENT* curve) {
+// bend check, its state set as CheckSmooth sets it; whether it was.
+bool CheckInflection(PATH_ELEMENT* curve) {
   int32_t x0 = 0, y0 = 0;
   EndPointOf(curve->prev, &x0, &y0);
   const int32_t before = ControlSide(curve, x0, y0), after = ControlSide(curve, curve->x3, curve->y3);
-  if (!((before > 0 && after < 0) || (before < 0 && after > 0))) return;
+  if (!((before > 0 && after < 0) || (before < 0 && after > 0))) return false;
   PutBendState(kBendFromX, x0);
   PutBendState(kBendStartX, x0);
   PutBendState(kBendFromY, y0);
@@ -4930,6 +4931,17 @@ void CheckInflection(PATH_ELEMENT* curve) {
   alignas(8) unsigned char record[kFlattenRoom] = {};
   std::memcpy(record + 8, &g_bendReport, sizeof g_bendReport);
   g_joinFlatten({x0, y0}, {curve->x1, curve->y1}, {curve->x2, curve->y2}, {curve->x3, curve->y3}, record);
+  return true;
+}
+
+// TinyOf(e) where `move` is the nearest move before `e` (null where that is
+// not known): a closing element's contour start is that move.
+[[gnu::always_inline]] inline int TinyWithin(const PATH_ELEMENT* e, const PATH_ELEMENT* move) {
+  if (move && e->type == kClosePath) {
+    const PATH_ELEMENT* const prev = e->prev;
+    if (prev && uint16_t(prev->type) <= kCurveTo) return NearEnds(prev, move);
+  }
+  return TinyOf(e);
 }
 
 void CheckJoins() {
@@ -4952,20 +4964,26 @@ void CheckJoins() {
     // with nothing changed since.
     const PATH_ELEMENT* known = nullptr;
     bool knownTiny = false;
+    // The last move passed, while the walk has passed every element since
+    // (a curve flattened may have been split: then none).
+    const PATH_ELEMENT* move = nullptr;
     while (e) {
       PATH_ELEMENT* const at = e;
       e = e->next;
-      if (at->type == kMoveTo || (at == known ? knownTiny : TinyOf(at)) ||
-          (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
+      if (at->type == kMoveTo) {
+        move = at;
         continue;
-      if (at->type == kCurveTo) CheckInflection(at);
+      }
+      if ((at == known ? knownTiny : TinyWithin(at, move)) || (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
+        continue;
+      if (at->type == kCurveTo && CheckInflection(at)) move = nullptr;
       // Of the next element only NxtForBend's stop matters: one that is
       // not tiny after any element but a closing one is where it stops.
       const PATH_ELEMENT* const next = at->next;
       known = nullptr;
       if (at->type != kClosePath && next) {
         known = next;
-        knownTiny = TinyOf(next);
+        knownTiny = TinyWithin(next, move);
         if (!knownTiny) continue;
       }
       int32_t x2 = 0, y2 = 0, x3 = 0, y3 = 0;
