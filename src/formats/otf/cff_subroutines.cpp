@@ -878,16 +878,24 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
   uint32_t* const places = placeData.get();
   // The fewest places a run of `bytes` must be called from to save
-  // anything (the candidates' runs are longer than a call).
-  auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
+  // anything (the candidates' runs are longer than a call): two where a
+  // run is longer than two calls and a subroutine's own bytes, more only
+  // for shorter runs, read from a table.
+  constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
+  constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
+    std::array<uint8_t, kTwoFrom> fewest{};
+    for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
+      fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
+    return fewest;
+  }();
+  auto fewest = [&](uint32_t bytes) { return bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: they are counted
     // only while enough may still be, and sorted to be taken only where
     // there are enough. Runs taken are marked after the places are
     // chosen, so a place free here is free when it is chosen.
-    const int64_t runLength = runBytes(order[c.first], c.length);
-    const uint32_t need = uint32_t(fewest(runLength));
+    const uint32_t need = fewest(uint32_t(runBytes(order[c.first], c.length)));
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     uint32_t open = 0, spare = count - need;  // the places that may still be taken
