@@ -99,6 +99,14 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
   return std::unique_ptr<T[], FreeMemory>(p);
 }
 
+// By k from 1 to 8, the word keeping the first k bytes of a word read
+// from memory.
+constexpr std::array<uint64_t, 9> kFirstBytes = [] {
+  std::array<uint64_t, 9> masks{};
+  for (int k = 1; k <= 8; ++k) masks[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
+  return masks;
+}();
+
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
@@ -155,13 +163,16 @@ class OperationNumbers {
         w0 = Word(at, length);
         w1 = length > 8 ? Word(at + 8, length - 8) : 0;
       }
+      uint32_t hash;
       if (length <= 8) {
-        w0 &= ~uint64_t(0) >> (8 * (8 - length));
+        w0 &= kFirstBytes[length];
         w1 = 0;
-      } else if (length < 16) {
-        w1 &= ~uint64_t(0) >> (8 * (16 - length));
+        hash = uint32_t((w0 * kMix0 ^ kLengthMix[length]) >> 32);  // Hash, as it is for one word
+      } else {
+        if (length < 16) w1 &= kFirstBytes[length - 8];
+        hash = Hash(w0, w1, at, length);
       }
-      for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const uint32_t s = slots[i];
         if (s == 0) {
           const uint32_t number = counted++;
@@ -185,17 +196,25 @@ class OperationNumbers {
   // not written. A slot holds its number plus one.
   using Slot = uint32_t;
 
+  static constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull, kMix1 = 0xC2B2AE3D27D4EB4Full;
+  // What Hash mixes in for the length of an operation of one word (its
+  // second word zero), by length: Of hashes those without calling it.
+  static constexpr std::array<uint64_t, 9> kLengthMix = [] {
+    std::array<uint64_t, 9> mix{};
+    for (uint32_t length = 0; length <= 8; ++length) mix[length] = uint64_t(length) * kMix1;
+    return mix;
+  }();
   // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
   // starts its search.
   uint32_t Hash(uint64_t w0, uint64_t w1, uint32_t at, uint32_t length) const {
-    uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
+    uint64_t mix = w0 * kMix0 ^ (w1 ^ length) * kMix1;
     // A longer operation (a curve's many operands) mixes in its last
     // eight bytes only: the bytes between are compared, not hashed, and
     // the numbers do not depend on the hash.
     if (length > 16) {
       uint64_t last;
       std::memcpy(&last, bytes_ + at + length - 8, 8);
-      mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
+      mix = (mix ^ last) * kMix0;
     }
     return uint32_t(mix >> 32);
   }
@@ -291,7 +310,8 @@ template <bool wide>
 bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
-  uint32_t pos = 0, opStart = 0;
+  // Offsets as wide as addresses: the loops index with them as they are.
+  size_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
@@ -302,8 +322,8 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 #endif
   while (pos < length) {
     // The operands, then the operator.
-    uint8_t b = cs[pos];
-    for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+    size_t b = cs[pos];
+    for (size_t bytes; (bytes = kOperandBytes[b]) != 0;) {
 #if defined(__SSE2__)
       // A one-byte operand (32 to 246): the run of them is passed over
       // sixteen bytes at a time, up to the first byte of anything else.
@@ -333,7 +353,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       endchar = b == 14;
     } else if (kind == kMask) {  // the operands before it are vertical stems
       stems += args / 2;
-      pos += uint32_t((stems + 7) / 8);
+      pos += size_t((stems + 7) / 8);
       // A mask running past the end is caught here, before its bytes are
       // read; any other operation ends at the end or before.
       if (pos > length) return false;
@@ -346,7 +366,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     } else {
       return false;
     }
-    offset[at] = begin + opStart;
+    offset[at] = begin + uint32_t(opStart);
     ++at;
     opStart = pos;
     args = 0;
