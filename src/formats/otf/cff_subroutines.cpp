@@ -918,10 +918,13 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
     const uint32_t need = fewest(uint32_t(runBytes(order[c.first], c.length)));
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
-    uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    size_t open = 0;  // the places that may still be taken
+    uint32_t spare = count - need;
     const uint64_t runBits = (uint64_t(1) << c.length) - 1;
-    for (uint32_t k = c.first; k <= c.last; ++k) {
-      const uint32_t p = order[k];
+    // Its bounds taken first: the candidate's fields would otherwise be
+    // read again after each place written.
+    for (const uint32_t *from = order + c.first, *const to = order + c.last + 1; from != to; ++from) {
+      const uint32_t p = *from;
       places[open] = p;
       if ((heldFrom(p) & runBits) == 0) {
         ++open;
@@ -933,7 +936,7 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
     std::sort(places, places + open);
     // In their order, each after the run taken before it.
     uint32_t accepted = 0, after = 0;
-    for (uint32_t k = 0; k < open; ++k) {
+    for (size_t k = 0; k < open; ++k) {
       const uint32_t p = places[k];
       if (p < after) continue;
       places[accepted++] = p;
