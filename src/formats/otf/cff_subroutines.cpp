@@ -99,6 +99,14 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
   return std::unique_ptr<T[], FreeMemory>(p);
 }
 
+// By k from 1 to 8, the word keeping the first k bytes of a word read
+// from memory.
+constexpr std::array<uint64_t, 9> kFirstBytes = [] {
+  std::array<uint64_t, 9> masks{};
+  for (int k = 1; k <= 8; ++k) masks[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
+  return masks;
+}();
+
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
@@ -155,13 +163,16 @@ class OperationNumbers {
         w0 = Word(at, length);
         w1 = length > 8 ? Word(at + 8, length - 8) : 0;
       }
+      uint32_t hash;
       if (length <= 8) {
-        w0 &= ~uint64_t(0) >> (8 * (8 - length));
+        w0 &= kFirstBytes[length];
         w1 = 0;
-      } else if (length < 16) {
-        w1 &= ~uint64_t(0) >> (8 * (16 - length));
+        hash = uint32_t((w0 * kMix0 ^ kLengthMix[length]) >> 32);  // Hash, as it is for one word
+      } else {
+        if (length < 16) w1 &= kFirstBytes[length - 8];
+        hash = Hash(w0, w1, at, length);
       }
-      for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const uint32_t s = slots[i];
         if (s == 0) {
           const uint32_t number = counted++;
@@ -185,17 +196,25 @@ class OperationNumbers {
   // not written. A slot holds its number plus one.
   using Slot = uint32_t;
 
+  static constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull, kMix1 = 0xC2B2AE3D27D4EB4Full;
+  // What Hash mixes in for the length of an operation of one word (its
+  // second word zero), by length: Of hashes those without calling it.
+  static constexpr std::array<uint64_t, 9> kLengthMix = [] {
+    std::array<uint64_t, 9> mix{};
+    for (uint32_t length = 0; length <= 8; ++length) mix[length] = uint64_t(length) * kMix1;
+    return mix;
+  }();
   // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
   // starts its search.
   uint32_t Hash(uint64_t w0, uint64_t w1, uint32_t at, uint32_t length) const {
-    uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
+    uint64_t mix = w0 * kMix0 ^ (w1 ^ length) * kMix1;
     // A longer operation (a curve's many operands) mixes in its last
     // eight bytes only: the bytes between are compared, not hashed, and
     // the numbers do not depend on the hash.
     if (length > 16) {
       uint64_t last;
       std::memcpy(&last, bytes_ + at + length - 8, 8);
-      mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
+      mix = (mix ^ last) * kMix0;
     }
     return uint32_t(mix >> 32);
   }
@@ -291,7 +310,8 @@ template <bool wide>
 bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
-  uint32_t pos = 0, opStart = 0;
+  // Offsets as wide as addresses: the loops index with them as they are.
+  size_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
@@ -302,8 +322,8 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 #endif
   while (pos < length) {
     // The operands, then the operator.
-    uint8_t b = cs[pos];
-    for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+    size_t b = cs[pos];
+    for (size_t bytes; (bytes = kOperandBytes[b]) != 0;) {
 #if defined(__SSE2__)
       // A one-byte operand (32 to 246): the run of them is passed over
       // sixteen bytes at a time, up to the first byte of anything else.
@@ -333,7 +353,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       endchar = b == 14;
     } else if (kind == kMask) {  // the operands before it are vertical stems
       stems += args / 2;
-      pos += uint32_t((stems + 7) / 8);
+      pos += size_t((stems + 7) / 8);
       // A mask running past the end is caught here, before its bytes are
       // read; any other operation ends at the end or before.
       if (pos > length) return false;
@@ -346,7 +366,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     } else {
       return false;
     }
-    offset[at] = begin + opStart;
+    offset[at] = begin + uint32_t(opStart);
     ++at;
     opStart = pos;
     args = 0;
@@ -878,22 +898,33 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
   uint32_t* const places = placeData.get();
   // The fewest places a run of `bytes` must be called from to save
-  // anything (the candidates' runs are longer than a call).
-  auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
+  // anything (the candidates' runs are longer than a call): two where a
+  // run is longer than two calls and a subroutine's own bytes, more only
+  // for shorter runs, read from a table.
+  constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
+  constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
+    std::array<uint8_t, kTwoFrom> fewest{};
+    for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
+      fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
+    return fewest;
+  }();
+  auto fewest = [&](uint32_t bytes) { return bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: they are counted
     // only while enough may still be, and sorted to be taken only where
     // there are enough. Runs taken are marked after the places are
     // chosen, so a place free here is free when it is chosen.
-    const int64_t runLength = runBytes(order[c.first], c.length);
-    const uint32_t need = uint32_t(fewest(runLength));
+    const uint32_t need = fewest(uint32_t(runBytes(order[c.first], c.length)));
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
-    uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    size_t open = 0;  // the places that may still be taken
+    uint32_t spare = count - need;
     const uint64_t runBits = (uint64_t(1) << c.length) - 1;
-    for (uint32_t k = c.first; k <= c.last; ++k) {
-      const uint32_t p = order[k];
+    // Its bounds taken first: the candidate's fields would otherwise be
+    // read again after each place written.
+    for (const uint32_t *from = order + c.first, *const to = order + c.last + 1; from != to; ++from) {
+      const uint32_t p = *from;
       places[open] = p;
       if ((heldFrom(p) & runBits) == 0) {
         ++open;
@@ -905,7 +936,7 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
     std::sort(places, places + open);
     // In their order, each after the run taken before it.
     uint32_t accepted = 0, after = 0;
-    for (uint32_t k = 0; k < open; ++k) {
+    for (size_t k = 0; k < open; ++k) {
       const uint32_t p = places[k];
       if (p < after) continue;
       places[accepted++] = p;
