@@ -9,6 +9,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -140,7 +141,10 @@ class T1ESTREAM : public std::ofstream {
   // of the strings kept in hintSetStore, one for each run of glyphs
   // encoded, kept as long as the subroutines are.
   std::deque<std::string> hintSetStore;
-  std::unordered_map<std::string_view, int32_t> sharedHintSubrs;
+  // Thousands of entries, made once and never removed: their nodes come
+  // from a pool.
+  std::pmr::monotonic_buffer_resource sharedHintPool;
+  std::pmr::unordered_map<std::string_view, int32_t> sharedHintSubrs{&sharedHintPool};
   // With kCompilerStrings, per glyph index: the hint sets written inline
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.

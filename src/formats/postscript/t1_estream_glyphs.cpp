@@ -313,6 +313,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   }
   hintSubrStore.clear();
   hintSubrStore.reserve(storeSize);
+  sharedHintSubrs.reserve(sharedHintSubrs.size() + storeSize);
   std::vector<std::string_view> glyphSets;
   for (int32_t gi : indices) {
     if (gi < 0) continue;
