@@ -533,12 +533,14 @@ void T1ESTREAM::AddSubr(const uint8_t* plain, int n) {
   // over and over.
   if (subrs.count == subrs.capacity) subrs.Grow(std::max(subrs.count, 16));
   // Thousands of subroutines of a few dozen bytes each: they are laid one
-  // after the other in blocks, a larger one alone in a block of its own.
+  // after the other in blocks, each twice the one before up to a limit, a
+  // larger subroutine alone in a block of its own.
   constexpr size_t kSubrBlock = 16384;
   const size_t size = static_cast<size_t>(n > 0 ? n : 0);
   uint8_t* at;
   if (size > subrRoom) {
-    const size_t block = std::max(size, kSubrBlock);
+    subrBlock = std::min(2 * subrBlock, kSubrBlock);
+    const size_t block = std::max(size, subrBlock);
     subrBlocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(block));
     at = subrBlocks.back().get();
     if (block - size >= subrRoom) {

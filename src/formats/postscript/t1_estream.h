@@ -124,11 +124,14 @@ class T1ESTREAM : public std::ofstream {
   int32_t pfa = 0;
   std::streamoff segmentLengthPos = 2;
   EXARRAY<T1SUBRENTRY> subrs;
-  // The subroutines' bytes, one after the other in blocks that stay where
-  // they are while the writer lives.
+  // The subroutines' bytes, one after the other: the standard ones in the
+  // writer itself (they are written before the glyphs are prepared, when
+  // the most memory is in use), the others in blocks that stay where they
+  // are while the writer lives.
+  uint8_t subrFirstBlock[64];
   std::vector<std::unique_ptr<uint8_t[]>> subrBlocks;
-  uint8_t* subrFree = nullptr;
-  size_t subrRoom = 0;
+  uint8_t* subrFree = subrFirstBlock;
+  size_t subrRoom = sizeof(subrFirstBlock), subrBlock = sizeof(subrFirstBlock);
   // Per glyph index: its hint block and its list of replacement
   // subroutines (empty when it has none). The blocks are views of the
   // strings kept in hintBlockStore, one for each run of glyphs encoded;
