@@ -73,7 +73,6 @@ T1ESTREAM::~T1ESTREAM() {
   FlushFileBytes();
   for (size_t i = 0; i < prepared.size(); ++i)
     if (owned[i]) delete prepared[i];
-  for (int i = 0; i < subrs.count; ++i) std::free(subrs.data[i].bytes);
 }
 
 void T1ESTREAM::WriteBytes(const void* bytes, size_t n) {
@@ -533,8 +532,28 @@ void T1ESTREAM::AddSubr(const uint8_t* plain, int n) {
   // The array doubles, so tens of thousands of subroutines are not copied
   // over and over.
   if (subrs.count == subrs.capacity) subrs.Grow(std::max(subrs.count, 16));
-  T1SUBRENTRY e{subrs.count, static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n > 0 ? n : 1))), n};
-  std::memcpy(e.bytes, plain, static_cast<size_t>(n));
+  // Thousands of subroutines of a few dozen bytes each: they are laid one
+  // after the other in blocks, each twice the one before up to a limit, a
+  // larger subroutine alone in a block of its own.
+  constexpr size_t kSubrBlock = 16384;
+  const size_t size = static_cast<size_t>(n > 0 ? n : 0);
+  uint8_t* at;
+  if (size > subrRoom) {
+    subrBlock = std::min(2 * subrBlock, kSubrBlock);
+    const size_t block = std::max(size, subrBlock);
+    subrBlocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(block));
+    at = subrBlocks.back().get();
+    if (block - size >= subrRoom) {
+      subrFree = at + size;
+      subrRoom = block - size;
+    }
+  } else {
+    at = subrFree;
+    subrFree += size;
+    subrRoom -= size;
+  }
+  T1SUBRENTRY e{subrs.count, at, n};
+  if (size) std::memcpy(e.bytes, plain, size);
   if (!(options & kPlainPrivate)) T1EncryptBytes(e.bytes, static_cast<size_t>(n), kCharstringKey);
   *subrs.GetAt(subrs.count) = e;
 }

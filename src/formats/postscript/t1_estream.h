@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ class FONT;
 
 struct T1SUBRENTRY {
   int32_t number;
-  uint8_t* bytes;  // encrypted, malloc'd
+  uint8_t* bytes;  // encrypted, in the writer's subroutine blocks
   int32_t count;
 };
 
@@ -122,17 +124,30 @@ class T1ESTREAM : public std::ofstream {
   int32_t pfa = 0;
   std::streamoff segmentLengthPos = 2;
   EXARRAY<T1SUBRENTRY> subrs;
+  // The subroutines' bytes, one after the other: the standard ones in the
+  // writer itself (they are written before the glyphs are prepared, when
+  // the most memory is in use), the others in blocks that stay where they
+  // are while the writer lives.
+  uint8_t subrFirstBlock[64];
+  std::vector<std::unique_ptr<uint8_t[]>> subrBlocks;
+  uint8_t* subrFree = subrFirstBlock;
+  size_t subrRoom = sizeof(subrFirstBlock), subrBlock = sizeof(subrFirstBlock);
   // Per glyph index: its hint block and its list of replacement
   // subroutines (empty when it has none). The blocks are views of the
-  // strings kept in hintBlockStore, one for each run of glyphs encoded.
+  // strings kept in hintBlockStore, one for each run of glyphs encoded;
+  // the lists views of hintSubrStore, every glyph's one after the other.
   std::vector<std::string_view> hintBlocks;
   std::deque<std::string> hintBlockStore;
-  std::vector<std::vector<int32_t>> hintSubrLists;
+  std::vector<std::span<const int32_t>> hintSubrLists;
+  std::vector<int32_t> hintSubrStore;
   // Hint-replacement subroutines by their bytes (before encryption): views
   // of the strings kept in hintSetStore, one for each run of glyphs
   // encoded, kept as long as the subroutines are.
   std::deque<std::string> hintSetStore;
-  std::unordered_map<std::string_view, int32_t> sharedHintSubrs;
+  // Thousands of entries, made once and never removed: their nodes come
+  // from a pool.
+  std::pmr::monotonic_buffer_resource sharedHintPool;
+  std::pmr::unordered_map<std::string_view, int32_t> sharedHintSubrs{&sharedHintPool};
   // With kCompilerStrings, per glyph index: the hint sets written inline
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.
@@ -225,9 +240,12 @@ class T1ESTREAM : public std::ofstream {
   // A charstring too long is cut and `*cut` set (the writer's `overflow`
   // when null); apart from that the builder only reads the writer, so
   // several threads may build at once with their own flags. `scratch` is a
-  // builder to reuse (its buffer kept from one glyph to the next).
+  // builder to reuse (its buffer kept from one glyph to the next). With
+  // `into`, the charstring is left there (its room kept from one glyph to
+  // the next as well) and null is returned; otherwise it is malloc'd.
   uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
-                           const int* width, bool* cut = nullptr, T1CHARSTRING* scratch = nullptr);
+                           const int* width, bool* cut = nullptr, T1CHARSTRING* scratch = nullptr,
+                           std::vector<uint8_t>* into = nullptr);
   // Points in hundredths of a unit.
   bool IsFlex(const int64_t (*p)[2]) const;
   void WriteFlex(T1CHARSTRING& cs, const int64_t (*p)[2]);
@@ -242,5 +260,5 @@ class T1ESTREAM : public std::ofstream {
   int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
   void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, std::span<const REPLACERECORD> set,
                      int restart);
-  uint8_t* Finish(const T1CHARSTRING& cs, int* count) const;
+  uint8_t* Finish(const T1CHARSTRING& cs, int* count, std::vector<uint8_t>* into = nullptr) const;
 };

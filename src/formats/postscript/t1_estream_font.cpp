@@ -1253,7 +1253,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
   // in order; a multiple-master font's blends are built one by one as they
   // are written.
   struct BUILT {
-    uint8_t* bytes = nullptr;
+    uint8_t* bytes = nullptr;   // a blend's, malloc'd
+    std::vector<uint8_t> kept;  // the others', the room kept for the next chunk
     int count = 0;
     bool cut = false;
     const GLYPH* glyph = nullptr;  // null for a position written without one
@@ -1292,8 +1293,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
           BUILT& b = built[static_cast<size_t>(j - first)];
           find(j, b);
           if (b.glyph)
-            b.bytes = BuildCharString(b.glyph, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector,
-                                      nullptr, &b.cut, &scratch);
+            BuildCharString(b.glyph, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
+                            &b.cut, &scratch, &b.kept);
         }
       });
     for (int j = first; j < last; ++j) {
@@ -1316,11 +1317,15 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
             progress(13, reinterpret_cast<intptr_t>(&report));
           }
           overflow = overflow || b.cut;
-          WriteCharString(b.name.c_str(), b.bytes, b.count);
+          WriteCharString(b.name.c_str(), multipleMaster ? b.bytes : b.kept.data(), b.count);
         }
       }
       std::free(b.bytes);
-      b = BUILT();
+      b.bytes = nullptr;
+      b.count = 0;
+      b.cut = false;
+      b.glyph = nullptr;
+      b.name.clear();
     }
   }
   if (overflow && !error) error = errOverflow;

@@ -137,7 +137,13 @@ void TurnNodes(const CONTOUR& c, std::vector<const NODE*>& records, std::vector<
 }  // namespace
 
 // The builder's bytes, encrypted unless plain, in a malloc'd copy.
-uint8_t* T1ESTREAM::Finish(const T1CHARSTRING& cs, int* count) const {
+uint8_t* T1ESTREAM::Finish(const T1CHARSTRING& cs, int* count, std::vector<uint8_t>* into) const {
+  if (into) {
+    *count = std::max(cs.Length(), 0);
+    into->assign(cs.buffer, cs.buffer + *count);
+    if (!(options & kPlainPrivate)) T1EncryptBytes(into->data(), into->size(), kCharstringKey);
+    return nullptr;
+  }
   uint8_t* out = cs.TakeBytes(count);
   if (out && !(options & kPlainPrivate)) T1EncryptBytes(out, static_cast<size_t>(*count), kCharstringKey);
   return out;
@@ -296,11 +302,26 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   // the replacement subroutine 4 and the set's stems follow inline, the
   // form many Type 1 fonts use and every reader takes.
   constexpr int32_t kCompilerLastSubr = 32000;
+  // Every listing's sets, counted first: the store is made at once, so that
+  // the lists' views stay where they are.
+  size_t storeSize = 0;
+  for (int32_t gi : indices) {
+    if (gi < 0) continue;
+    const std::string_view packed = setBytes[static_cast<size_t>(gi)];
+    for (size_t at = 0; at + 2 <= packed.size(); ++storeSize)
+      at += 2 + (uint8_t(packed[at]) | size_t(uint8_t(packed[at + 1])) << 8);
+  }
+  hintSubrStore.clear();
+  hintSubrStore.reserve(storeSize);
+  sharedHintSubrs.reserve(sharedHintSubrs.size() + storeSize);
   std::vector<std::string_view> glyphSets;
   for (int32_t gi : indices) {
     if (gi < 0) continue;
-    std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(gi)];
-    list.clear();  // a glyph listed twice
+    // A glyph listed twice gets its list again.
+    const size_t first = hintSubrStore.size();
+    auto done = [&] {
+      hintSubrLists[static_cast<size_t>(gi)] = std::span<const int32_t>(hintSubrStore).subspan(first);
+    };
     inlineHintSets[static_cast<size_t>(gi)].clear();
     glyphSets.clear();
     const std::string_view packed = setBytes[static_cast<size_t>(gi)];
@@ -318,20 +339,21 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
         for (std::string_view bytes : glyphSets) {
           // The subroutine's stems without its lead-in and its return.
           inlined.emplace_back(bytes.substr(4, bytes.size() - 5));
-          list.push_back(-1 - static_cast<int32_t>(inlined.size()));
+          hintSubrStore.push_back(-1 - static_cast<int32_t>(inlined.size()));
         }
+        done();
         continue;
       }
     }
-    list.reserve(glyphSets.size());
     for (std::string_view bytes : glyphSets) {
       auto at = sharedHintSubrs.find(bytes);
       if (at == sharedHintSubrs.end()) {
         at = sharedHintSubrs.emplace(bytes, subrs.count).first;
         AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
       }
-      list.push_back(at->second);
+      hintSubrStore.push_back(at->second);
     }
+    done();
   }
 }
 
@@ -342,7 +364,7 @@ bool T1ESTREAM::ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const {
   if (!g->hints || g->hints->replace.count == 0 || glyphIndex < 0 ||
       glyphIndex >= static_cast<int>(hintSubrLists.size()))
     return true;
-  const std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(glyphIndex)];
+  const std::span<const int32_t> list = hintSubrLists[static_cast<size_t>(glyphIndex)];
   const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
   size_t set = 0;
   for (int i = 0; i < rep.count && set < list.size(); ++i) {
@@ -456,7 +478,8 @@ int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int
 }
 
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
-                                    const WEIGHTVECTOR* weights, const int* width, bool* cut, T1CHARSTRING* scratch) {
+                                    const WEIGHTVECTOR* weights, const int* width, bool* cut, T1CHARSTRING* scratch,
+                                    std::vector<uint8_t>* into) {
   *count = 0;
   // A builder of its own only without one to reuse, and an instance only
   // for a glyph of several masters: on the heap, where nothing clears their
@@ -513,7 +536,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     } else {
       cs.Op(14);
     }
-    return Finish(cs, count);
+    return Finish(cs, count, into);
   }
   bool useHintSubrs = true;
   if ((options & kSkipOpenContours) && g->HasOpenContours()) useHintSubrs = false;
@@ -857,5 +880,5 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     cs.Op(9);
   }
   cs.Op(14);
-  return Finish(cs, count);
+  return Finish(cs, count, into);
 }

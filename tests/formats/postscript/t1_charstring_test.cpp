@@ -207,7 +207,8 @@ TEST(T1CharString, HintReplacementThroughSubroutines) {
   st.s->BuildHintSubrs({0});
   const std::string_view written = st.s->hintBlocks[0];
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), (std::vector<uint8_t>{139, 239, 1, 139, 219, 3}));
-  ASSERT_EQ(st.s->hintSubrLists[0], std::vector<int32_t>{5});
+  ASSERT_EQ(std::vector<int32_t>(st.s->hintSubrLists[0].begin(), st.s->hintSubrLists[0].end()),
+            std::vector<int32_t>{5});
   ASSERT_EQ(st.s->subrs.count, 6);
   std::vector<uint8_t> sub(st.s->subrs.data[5].bytes, st.s->subrs.data[5].bytes + st.s->subrs.data[5].count);
   T1DecryptBytes(sub.data(), sub.size(), kCharstringKey);
@@ -233,6 +234,85 @@ TEST(T1CharString, HintReplacementThroughSubroutines) {
   EXPECT_EQ(r.data[2].type, 255);
   EXPECT_EQ(r.data[2].index, 3);
   EXPECT_EQ(back->hints->Hint(1, r.data[3].index)->position, 200);
+}
+
+// Each glyph's list names its own sets, a glyph listed twice gets the same
+// list again, and one without sets none.
+TEST(T1CharString, EachGlyphKeepsItsOwnSubroutineList) {
+  Stream st;
+  st.s->AddStandardSubrs();
+  auto glyph = [](int16_t second) {
+    auto g = Glyph({{0, 0}, {0, 100}, {100, 100}, {200, 200, 0}, {200, 300}, {300, 300}}, 600);
+    GLYPHHINTS* h = g->GetHints();
+    SHINT a{0, 100}, b{second, 100};
+    h->AddHint(1, &a);
+    h->AddHint(1, &b);
+    for (auto r : {REPLACERECORD{1, 0}, REPLACERECORD{255, 3}, REPLACERECORD{1, 1}}) h->replace.Append(&r, 1);
+    return g;
+  };
+  auto g0 = glyph(200), g1 = glyph(300);
+  auto plain = Glyph({{0, 0}, {0, 100}, {100, 100}}, 600);
+  st.s->prepared = {g0.get(), g1.get(), plain.get()};
+  st.s->owned = {0, 0, 0};
+  st.s->BuildHintSubrs({0, 1, 2, 0, 1});
+  auto list = [&](size_t gi) {
+    return std::vector<int32_t>(st.s->hintSubrLists[gi].begin(), st.s->hintSubrLists[gi].end());
+  };
+  EXPECT_EQ(list(0), std::vector<int32_t>{5});
+  EXPECT_EQ(list(1), std::vector<int32_t>{6});
+  EXPECT_TRUE(list(2).empty());
+  EXPECT_EQ(st.s->subrs.count, 7);
+}
+
+// Subroutines of every size keep their own bytes, whether they share a
+// block or take one of their own, encrypted or not.
+TEST(T1CharString, SubroutinesKeepTheirBytes) {
+  for (uint32_t options : {0u, uint32_t(T1ESTREAM::kPlainPrivate)}) {
+    Stream st;
+    st.s->options = options;
+    const int sizes[] = {0, 1, 30, 16383, 16384, 2, 40000, 7, 0, 16000, 500};
+    std::vector<std::vector<uint8_t>> added;
+    for (int n : sizes) {
+      std::vector<uint8_t>& b = added.emplace_back(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) b[size_t(i)] = uint8_t(i * 7 + n);
+      st.s->AddSubr(b.data(), n);
+    }
+    ASSERT_EQ(st.s->subrs.count, int(std::size(sizes)));
+    for (int i = 0; i < st.s->subrs.count; ++i) {
+      SCOPED_TRACE(i);
+      const T1SUBRENTRY& e = st.s->subrs.data[i];
+      EXPECT_EQ(e.number, i);
+      ASSERT_EQ(e.count, sizes[i]);
+      std::vector<uint8_t> back(e.bytes, e.bytes + e.count);
+      if (!options) T1DecryptBytes(back.data(), back.size(), kCharstringKey);
+      EXPECT_EQ(back, added[size_t(i)]);
+    }
+  }
+}
+
+// A charstring left in a buffer is the one returned malloc'd, encrypted or
+// not, the buffer reused from a longer glyph to a shorter one.
+TEST(T1CharString, CharStringsLeftInABufferAreThoseReturned) {
+  auto rectangle = Glyph({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, 600);
+  auto curves =
+      Glyph({{10, 10}, {20, 200, 180, 200, 190, 10}, {150, -20, 50, -20, 10, 10}, {300, 300, 0}, {400, 300}}, 700);
+  GLYPH empty(1);
+  empty.SetAdvance(0, 250, 0);
+  for (uint32_t options : {0u, uint32_t(T1ESTREAM::kPlainPrivate)}) {
+    Stream st;
+    st.s->options = options;
+    std::vector<uint8_t> into(3, 0xEE);
+    T1CHARSTRING scratch;
+    for (const GLYPH* g : {curves.get(), rectangle.get(), &empty}) {
+      int n = 0, m = -1;
+      uint8_t* bytes = st.s->BuildCharString(g, -1, &n, 0, nullptr, nullptr);
+      const std::vector<uint8_t> returned(bytes, bytes + n);
+      std::free(bytes);
+      EXPECT_EQ(st.s->BuildCharString(g, -1, &m, 0, nullptr, nullptr, nullptr, &scratch, &into), nullptr);
+      EXPECT_EQ(m, n);
+      EXPECT_EQ(into, returned);
+    }
+  }
 }
 
 TEST(T1CharString, OverflowCutsTheCharString) {
