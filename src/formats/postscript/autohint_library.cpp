@@ -2243,28 +2243,37 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
   };
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   int32_t* const v = st->stack;
-  // The digits of a number after its first, `r`, the second to fourth
+  // The digits of a number after its first, `r`, the second to fifth
   // without a loop (each read only after a digit, so never past the text's
-  // end); false unless one space ends them.
+  // end), the text's place moved once, past the last; false unless one
+  // space ends them.
   auto digits = [&](uint32_t & r) __attribute__((always_inline)) {
-    uint32_t d = uint32_t(p[1]) - '0';
-    if (d <= 9) {
-      r = r * 10 + d;
-      d = uint32_t(p[2]) - '0';
-      if (d <= 9) {
-        r = r * 10 + d;
-        d = uint32_t(p[3]) - '0';
-        p += 3;
-        while (d <= 9) {
-          r = r * 10 + d;
-          d = uint32_t(*++p) - '0';
-        }
-      } else {
-        p += 2;
-      }
-    } else {
-      p += 1;
+    const unsigned char* q = p;
+    uint32_t d = uint32_t(q[1]) - '0';
+    if (d > 9) {
+      p = q + 1;
+      return d == uint32_t(' ' - '0');
     }
+    r = r * 10 + d;
+    d = uint32_t(q[2]) - '0';
+    if (d > 9) {
+      p = q + 2;
+      return d == uint32_t(' ' - '0');
+    }
+    r = r * 10 + d;
+    d = uint32_t(q[3]) - '0';
+    if (d > 9) {
+      p = q + 3;
+      return d == uint32_t(' ' - '0');
+    }
+    r = r * 10 + d;
+    d = uint32_t(q[4]) - '0';
+    q += 4;
+    while (d <= 9) {
+      r = r * 10 + d;
+      d = uint32_t(*++q) - '0';
+    }
+    p = q;
     return d == uint32_t(' ' - '0');
   };
   for (;;) {
