@@ -951,7 +951,7 @@ class BEZTEXT {
   // (kept in a register, not reread after each byte), then End(p, ...).
   char* At() const { return p_; }
   void End(const char* op) { End(p_, op); }
-  void End(char* p, const char* op) {
+  __attribute__((always_inline)) void End(char* p, const char* op) {
     p[0] = op[0];
     p[1] = op[1];
     p[2] = '\n';
@@ -1061,7 +1061,8 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
     // The controls are whole units (the nodes') or any (raised from a
     // quadratic run).
-    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y) {
+    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y)
+        __attribute__((always_inline)) {
       if (reverse)
         segs.push_back({owner, curve, double(c1x), double(c1y), double(c2x), double(c2y), x, y});
       else if constexpr (std::is_integral_v<decltype(c1x)>)
