@@ -951,7 +951,7 @@ class BEZTEXT {
   // (kept in a register, not reread after each byte), then End(p, ...).
   char* At() const { return p_; }
   void End(const char* op) { End(p_, op); }
-  void End(char* p, const char* op) {
+  __attribute__((always_inline)) void End(char* p, const char* op) {
     p[0] = op[0];
     p[1] = op[1];
     p[2] = '\n';
@@ -1005,13 +1005,13 @@ long Round(double v) {
   return r;
 }
 
-}  // namespace
-
-std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
+// The path elements of a glyph layer as the hinter is given them, between
+// its start ("sc") and its end ("ed"), handed to `out`: each contour's
+// move (out.Move), its lines and curves (out.Element, the controls rounded
+// already) and its closing (out.Close), each with the node that draws it.
+template <class SINK>
+__attribute__((always_inline)) inline void WalkHinterPath(const GLYPH* glyph, int l, bool reverse, SINK& out) {
   const int L = glyph->layers;
-  const int l = std::clamp(layer, 0, L - 1);
-  BEZTEXT text;
-  text.End("sc");
   // A segment: its node (owner), whether a curve, its controls and its end.
   // Drawn forwards each goes out as it is found; backwards, a contour's
   // segments are kept (the thread's lists, from one contour and one glyph
@@ -1029,16 +1029,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   // nodes are whole units, rounded as they are).
   auto put = [&](bool curve, long ax, long ay, long bx, long by, int x, int y, int owner)
       __attribute__((always_inline)) {
-    char* p = text.At();
-    if (curve) {
-      p = BEZTEXT::Put(p, ax);
-      p = BEZTEXT::Put(p, ay);
-      p = BEZTEXT::Put(p, bx);
-      p = BEZTEXT::Put(p, by);
-    }
-    p = BEZTEXT::Put(p, x);
-    p = BEZTEXT::Put(p, y);
-    text.End(p, curve ? "ct" : "dt", owner);
+    out.Element(curve, ax, ay, bx, by, x, y, owner);
   };
   auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner)
       __attribute__((always_inline)) {
@@ -1057,11 +1048,12 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     segs.clear();
     offs.clear();
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
-    text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), sx), sy), "mt", start);
+    out.Move(sx, sy, start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
     // The controls are whole units (the nodes') or any (raised from a
     // quadratic run).
-    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y) {
+    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y)
+        __attribute__((always_inline)) {
       if (reverse)
         segs.push_back({owner, curve, double(c1x), double(c1y), double(c2x), double(c2y), x, y});
       else if constexpr (std::is_integral_v<decltype(c1x)>)
@@ -1115,12 +1107,84 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
       const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;
       emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
     }
-    text.End("cp");
+    out.Close();
     i = end + 1;
   }
+}
+
+// The bez text's lines, written as they come.
+struct BEZTEXTSINK {
+  BEZTEXT& text;
+  __attribute__((always_inline)) void Move(int x, int y, int owner) {
+    text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), x), y), "mt", owner);
+  }
+  __attribute__((always_inline)) void Element(bool curve, long ax, long ay, long bx, long by, int x, int y, int owner) {
+    char* p = text.At();
+    if (curve) {
+      p = BEZTEXT::Put(p, ax);
+      p = BEZTEXT::Put(p, ay);
+      p = BEZTEXT::Put(p, bx);
+      p = BEZTEXT::Put(p, by);
+    }
+    p = BEZTEXT::Put(p, x);
+    p = BEZTEXT::Put(p, y);
+    text.End(p, curve ? "ct" : "dt", owner);
+  }
+  __attribute__((always_inline)) void Close() { text.End("cp"); }
+};
+
+// The same elements in the reader's compact form (AutohintLibraryPathOf):
+// an operator, then its numbers as the text's reader takes them (the low
+// 32 bits of each), written from `at`, which has room for them all.
+struct PATHSINK {
+  int32_t* at;
+  __attribute__((always_inline)) void Move(int x, int y, int) {
+    at[0] = kHinterPathMove;
+    at[1] = x;
+    at[2] = y;
+    at += 3;
+  }
+  __attribute__((always_inline)) void Element(bool curve, long ax, long ay, long bx, long by, int x, int y, int) {
+    if (curve) {
+      at[0] = kHinterPathCurve;
+      at[1] = int32_t(uint32_t(ax));
+      at[2] = int32_t(uint32_t(ay));
+      at[3] = int32_t(uint32_t(bx));
+      at[4] = int32_t(uint32_t(by));
+      at[5] = x;
+      at[6] = y;
+      at += 7;
+    } else {
+      at[0] = kHinterPathLine;
+      at[1] = x;
+      at[2] = y;
+      at += 3;
+    }
+  }
+  __attribute__((always_inline)) void Close() { *at++ = kHinterPathClose; }
+};
+
+}  // namespace
+
+std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
+  const int l = std::clamp(layer, 0, glyph->layers - 1);
+  BEZTEXT text;
+  text.End("sc");
+  BEZTEXTSINK sink{text};
+  WalkHinterPath(glyph, l, reverse, sink);
   text.End("ed");
   if (owners) text.Owners(owners);
   return text.Text();
+}
+
+void GlyphToHinterPath(const GLYPH* glyph, int layer, bool reverse, std::vector<int32_t>* path) {
+  // Each node gives one element at most (a curve's seven numbers), and a
+  // contour its move, closing line and closing besides.
+  const size_t room = 11 * size_t(std::max(glyph->nodeCount, 0)) + 1;
+  if (path->size() < room) path->resize(room);
+  PATHSINK sink{path->data()};
+  WalkHinterPath(glyph, std::clamp(layer, 0, glyph->layers - 1), reverse, sink);
+  path->resize(size_t(sink.at - path->data()));
 }
 
 // The hinter wants counter-clockwise outer contours; a clockwise glyph is
@@ -1438,12 +1502,40 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* given
   if (!given) made = HinterOutline(glyph, master);
   const AUTOHINTOUTLINE& outline = given ? *given : made;
   std::string result;
-  if (!TakeAnswer(outline, &result, &lastMessage)) return -1;
+  if (!TakeAnswer(outline, &result, &lastMessage, glyph, master)) return -1;
   ApplyAnswer(glyph, outline, result);
   return 0;
 }
 
-bool CAutoColor::TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message) {
+bool CAutoColor::TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message,
+                            const GLYPH* glyph, int master) {
+  // The glyph's path is made for the hinter only if it reads this text
+  // here (not for an answer found, nor one a child gives), once.
+  struct SOURCE {
+    const GLYPH* glyph;
+    int layer;
+    bool reverse;
+    bool made;
+  } source{glyph, master, outline.reverse, false};
+  struct PATHFOR {
+    explicit PATHFOR(const char* text, const SOURCE* source) {
+      AutohintLibraryPathOf(
+          text,
+          [](const void* context) -> const std::vector<int32_t>* {
+            thread_local std::vector<int32_t> path;
+            auto& s = *static_cast<SOURCE*>(const_cast<void*>(context));
+            if (!s.made) GlyphToHinterPath(s.glyph, s.layer, s.reverse, &path);
+            s.made = true;
+            return &path;
+          },
+          source);
+    }
+    ~PATHFOR() { AutohintLibraryPathOf(nullptr, nullptr, nullptr); }
+  };
+  if (!glyph || outline.bez.empty())
+    return process_->Run(fontInfo, outline.bez,
+                         outline.bezHash ? outline.bezHash : AUTOHINTPROCESS::BezHash(outline.bez), *answer, *message);
+  const PATHFOR pathFor(outline.bez.c_str(), &source);
   return process_->Run(fontInfo, outline.bez, outline.bezHash ? outline.bezHash : AUTOHINTPROCESS::BezHash(outline.bez),
                        *answer, *message);
 }
@@ -1828,11 +1920,11 @@ AUTOHINTOUTLINE CAutoHint::HintAhead(int master, const GLYPH* glyph) {
   return outline;
 }
 
-bool CAutoHint::TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer) {
+bool CAutoHint::TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer, const GLYPH* glyph) {
   if (method != 1 || master < 0 || outline.bez.empty()) return false;
   SetMaster(master);
   std::string message;
-  return Color().TakeAnswer(outline, answer, &message);
+  return Color().TakeAnswer(outline, answer, &message, glyph, master);
 }
 
 void CAutoHint::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const {

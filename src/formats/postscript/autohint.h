@@ -326,7 +326,11 @@ class CAutoColor {
   // with the reason, when it gave none), then the answer put into the glyph
   // the outline was made from. Applying reads only this bridge's settings,
   // so several threads may apply answers to different glyphs at once.
-  bool TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message);
+  // `glyph`, when given, is the glyph the outline was made from (of layer
+  // `master`), unchanged since: the hinter in this process then reads its
+  // path from it.
+  bool TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message,
+                  const GLYPH* glyph = nullptr, int master = 0);
   void ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const;
 
   uint32_t flags;
@@ -340,6 +344,9 @@ class CAutoColor {
 // The bez text of a glyph layer, counter-clockwise, with the owning node of
 // every path element (for mapping hint sets back to the glyph).
 std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners);
+// The same path in the compact form the hinter's reader takes in place of
+// the text (AutohintLibraryPathOf).
+void GlyphToHinterPath(const GLYPH* glyph, int layer, bool reverse, std::vector<int32_t>* path);
 
 // A glyph's outline as the hinter is sent it: the bez text, whether the
 // glyph was handed over reversed (the hinter wants counter-clockwise outer
@@ -388,7 +395,9 @@ class CAutoHint {
   // Autohint of a prepared outline in two steps, as CAutoColor's: the
   // answer is taken on the thread that uses the hinter; applying it
   // (glyph by glyph) may run on several threads at once.
-  bool TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer);
+  // `glyph`, when given, is the glyph the outline was made from, unchanged
+  // since.
+  bool TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer, const GLYPH* glyph = nullptr);
   void ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const;
 
   uint32_t unitsPerEm = 1000;

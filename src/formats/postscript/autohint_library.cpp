@@ -2190,6 +2190,10 @@ char** g_arenaLimit = nullptr;
 unsigned char* g_readGlyphCode = nullptr;
 unsigned char g_readGlyphHead[kJumpSize] = {};
 bool g_directRead = false;
+// The text whose path is made for the reader, on this thread.
+thread_local const char* t_pathText = nullptr;
+thread_local AUTOHINTPATHMAKER t_pathMaker = nullptr;
+thread_local const void* t_pathContext = nullptr;
 
 bool ReadGlyphText(const char* text, bool blend, bool hints) {
   if (!text || blend) return g_ownReadGlyph(text, blend, hints);
@@ -2241,30 +2245,80 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     last = e;
     return e;
   };
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
   int32_t* const v = st->stack;
-  // The digits of a number after its first, `r`, the second to fourth
-  // without a loop (each read only after a digit, so never past the text's
-  // end); false unless one space ends them.
-  auto digits = [&](uint32_t & r) __attribute__((always_inline)) {
-    uint32_t d = uint32_t(p[1]) - '0';
-    if (d <= 9) {
-      r = r * 10 + d;
-      d = uint32_t(p[2]) - '0';
-      if (d <= 9) {
-        r = r * 10 + d;
-        d = uint32_t(p[3]) - '0';
-        p += 3;
-        while (d <= 9) {
-          r = r * 10 + d;
-          d = uint32_t(*++p) - '0';
+  // A path made for this text: the elements its lines would give (after
+  // its start line), each number on the stack as its line leaves it.
+  if (text == t_pathText && t_pathMaker) {
+    if (const std::vector<int32_t>* const made = t_pathMaker(t_pathContext)) {
+      st->started = 1;
+      const int32_t* q = made->data();
+      const int32_t* const qEnd = q + made->size();
+      while (q < qEnd) {
+        const int32_t op = *q++;
+        if (op == kHinterPathCurve) {
+          for (int k = 0; k < 6; ++k) v[k] = int32_t(uint32_t(q[k]) << 8);
+          dx = cx;
+          dy = cy;
+          PATH_ELEMENT* const e = element(kCurveTo);
+          e->x1 = v[0];
+          e->y1 = int32_t(0u - uint32_t(v[1]));
+          e->x2 = v[2];
+          e->y2 = int32_t(0u - uint32_t(v[3]));
+          e->x3 = v[4];
+          e->y3 = int32_t(0u - uint32_t(v[5]));
+          q += 6;
+        } else if (op == kHinterPathClose) {
+          element(kClosePath);
+        } else {
+          const uint32_t x = uint32_t(q[0]) << 8, y = uint32_t(q[1]) << 8;
+          v[0] = int32_t(x);
+          v[1] = int32_t(y);
+          dx = x - cx;
+          dy = y - cy;
+          cx = x;
+          cy = y;
+          PATH_ELEMENT* const e = element(op == kHinterPathMove ? kMoveTo : kLineTo);
+          e->x = int32_t(x);
+          e->y = int32_t(0u - y);
+          q += 2;
         }
-      } else {
-        p += 2;
       }
-    } else {
-      p += 1;
+      put();
+      return true;
     }
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  // The digits of a number after its first, `r`, the second to fifth
+  // without a loop (each read only after a digit, so never past the text's
+  // end), the text's place moved once, past the last; false unless one
+  // space ends them.
+  auto digits = [&](uint32_t & r) __attribute__((always_inline)) {
+    const unsigned char* q = p;
+    uint32_t d = uint32_t(q[1]) - '0';
+    if (d > 9) {
+      p = q + 1;
+      return d == uint32_t(' ' - '0');
+    }
+    r = r * 10 + d;
+    d = uint32_t(q[2]) - '0';
+    if (d > 9) {
+      p = q + 2;
+      return d == uint32_t(' ' - '0');
+    }
+    r = r * 10 + d;
+    d = uint32_t(q[3]) - '0';
+    if (d > 9) {
+      p = q + 3;
+      return d == uint32_t(' ' - '0');
+    }
+    r = r * 10 + d;
+    d = uint32_t(q[4]) - '0';
+    q += 4;
+    while (d <= 9) {
+      r = r * 10 + d;
+      d = uint32_t(*++q) - '0';
+    }
+    p = q;
     return d == uint32_t(' ' - '0');
   };
   for (;;) {
@@ -2395,7 +2449,13 @@ __attribute__((noinline)) int ReadGuarded(LIBRARY& lib, ReadGlyphFn read, const 
 
 bool AutohintLibraryReadsGlyphsDirectly() { return LoadedWith(g_directRead); }
 
-std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own) {
+void AutohintLibraryPathOf(const char* text, AUTOHINTPATHMAKER make, const void* context) {
+  t_pathText = text;
+  t_pathMaker = text ? make : nullptr;
+  t_pathContext = text ? context : nullptr;
+}
+
+std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own, const std::vector<int32_t>* path) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directRead || !lib.setErrorProc) return "";
@@ -2416,7 +2476,11 @@ std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool o
   std::memset(arena, 0, kHinterArena);
   *g_arenaNext = arena;
   if (own && !SetReadGlyphEntry(true)) return "";
+  if (path)
+    AutohintLibraryPathOf(
+        text.c_str(), [](const void* made) { return static_cast<const std::vector<int32_t>*>(made); }, path);
   const int rc = ReadGuarded(lib, reinterpret_cast<ReadGlyphFn>(g_readGlyphCode), text.c_str(), hints);
+  if (path) AutohintLibraryPathOf(nullptr, nullptr, nullptr);
   if (own) SetReadGlyphEntry(false);
   auto at = [&](const void* e) { return e ? std::to_string(static_cast<const char*>(e) - arena) : std::string("-"); };
   auto hex = [](const void* data, size_t n) {

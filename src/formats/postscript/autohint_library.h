@@ -232,13 +232,28 @@ bool AutohintLibraryFindsFontInfoByName();
 // code is known is changed so).
 bool AutohintLibraryReadsGlyphsDirectly();
 
+// A glyph's path in a compact form: for each element its operator, then
+// its numbers as the reader of the glyph text takes them (a move's and a
+// line's point, a curve's three points); the text's start and end lines
+// are implied.
+enum : int32_t { kHinterPathMove, kHinterPathLine, kHinterPathCurve, kHinterPathClose };
+using AUTOHINTPATHMAKER = const std::vector<int32_t>* (*)(const void* context);
+// While set on a thread, the hinter's reading (on that thread) of the glyph
+// text at `text` (that very buffer) takes its path elements from what
+// `make` gives (made when first needed; null: the text is read), which
+// must be the path of that text. Null `text`: none.
+void AutohintLibraryPathOf(const char* text, AUTOHINTPATHMAKER make, const void* context);
+
 // What the hinter has after reading `text` (not for blending; `hints`:
 // whether hint lines are read), from the module's own code (`own`) or
 // through this program's reader: the answer ("rc 1", or 100 plus the value
 // an error ends it with), the reading state and the glyph name's bytes, the
 // arena's next block, then each path element, from the first, with its
 // bytes. Empty where the library does not read glyphs so.
-std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own);
+// With `path` (the text's compact form), what the hinter has after reading
+// it so.
+std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own,
+                                     const std::vector<int32_t>* path = nullptr);
 
 // Whether the loaded library widens its boxes by the points of its curves
 // (FltnCurve handing them to its box's function, and FindCurveBBox) through

@@ -823,8 +823,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   for (size_t k = 0; k < todo.size(); ++k) {
     if (k % 10 == 0 && cancelled(from[k], 1)) return;
     const int gi = todo[k];
-    answered[k] =
-        hinter && toHint[static_cast<size_t>(gi)] && hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
+    answered[k] = hinter && toHint[static_cast<size_t>(gi)] &&
+                  hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k], prepared[static_cast<size_t>(gi)]);
     if (k % 16 == 15 && handoff.Running()) handoff.Ready(k + 1);
     if (asTheyCome) handoff.FinishBelow(k + 1);
   }

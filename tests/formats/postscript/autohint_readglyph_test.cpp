@@ -18,7 +18,9 @@ namespace {
 // program writes (moves, lines, curves, closings, the start and end lines;
 // an empty glyph, one-point contours, a line after a curve, whose current
 // point the curve leaves; numbers at the ends of the range and past it,
-// where the module's sum and shift wrap) and texts of other forms, read
+// where the module's sum and shift wrap; numbers of four digits and of
+// five, with leading zeros, and ending where fewer than eight bytes are
+// left) and texts of other forms, read
 // by the module's code after what was read is undone: a number left on the
 // stack, too few numbers, fractions, other spacing, a comment, other and
 // unknown operators, an operator run on into other bytes, hint lines, no
@@ -39,7 +41,14 @@ TEST(AutohintReadGlyph, TextsAreReadAsTheModuleReadsThem) {
       "sc\n10 20 mt\n1 2 3 4 5 6 ct\n7 8 9 10 11 12 ct\n30 40 dt\ncp\n50 60 mt\n1 1 2 2 3 3 ct\ncp\ned\n",
       "sc\n8388607 -8388608 mt\n8388608 -8388609 dt\n2147483647 -2147483648 dt\n-0 0 dt\n"
       "99999999999 -4294967297 18446744073709551621 0 9 -9 ct\ncp\ned\n",
+      "sc\n0 0 mt\n9999 -9999 dt\n10000 -10000 dt\n1234 12345 dt\n0009 -0010 dt\n0 -0000 dt\ncp\ned\n",
+      "sc\n0 0 mt\n9876 5432 dt\n",
+      "sc\n0 0 mt\n9876 5432 dt",
       "sc\n0 0 mt\n1 1 dt\n1 2 3 dt\ncp\ned\n",
+      "sc\n0 0 mt\n12a 1 dt\ncp\ned\n",
+      "sc\n0 0 mt\n1234-5 dt\ncp\ned\n",
+      "sc\n0 0 mt\n1 2\ndt\ncp\ned\n",
+      "sc\n0 0 mt\n7 12345678\ncp\ned\n",
       "sc\n0 0 mt\n1 dt\ncp\ned\n",
       "sc\n0 0 mt\n1 1 dt\n2.5 2 dt\ncp\ned\n",
       "sc\n0 0 mt\n1  1 dt\ncp\ned\n",

@@ -266,6 +266,74 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
   EXPECT_EQ(GlyphToBez(&wide, 0, false, nullptr), expected + "0 7 dt\ncp\ned\n");
 }
 
+// The compact path the hinter in this process reads in place of the text
+// gives it all the text gives it (elements, reading state, arena), for
+// outlines of every kind the text has: quadratic runs raised, cubic
+// controls of each sign and beyond the table, halves rounded, one-point
+// and open contours, a second layer, each way round, with and without hint
+// lines read.
+TEST(Autohint, TheCompactPathIsReadAsItsTextIs) {
+  if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (!AutohintLibraryReadsGlyphsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  struct NODESPEC {
+    uint16_t type;
+    std::array<int, 12> xy;  // per layer the node's point, then its controls
+  };
+  auto make = [](int layers, std::initializer_list<NODESPEC> nodes) {
+    auto glyph = std::make_unique<GLYPH>(layers);
+    for (const NODESPEC& n : nodes) {
+      NODE rec;
+      NODE::Init(&rec, layers, n.type);
+      for (int l = 0; l < layers; ++l)
+        for (int p = 0; p < rec.PointCount(); ++p)
+          rec.SetXY(p, l, layers, n.xy[size_t(6 * l + 2 * p)], n.xy[size_t(6 * l + 2 * p + 1)]);
+      glyph->AppendNode(&rec);
+    }
+    return glyph;
+  };
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  glyphs.push_back(make(1, {{nMOVE, {0, 0}},
+                            {nOFF, {100, 0}},
+                            {nOFF, {200, 100}},
+                            {nLINE, {200, 200}},
+                            {nOFF, {0, 200}},
+                            {nMOVE, {300, 0}},
+                            {nLINE, {400, 0}},
+                            {nLINE, {400, 100}}}));
+  glyphs.push_back(make(1, {{nMOVE, {0, 0}},
+                            {nCURVE, {300, -5, -10000, 9999, 32767, -32768}},
+                            {nOFF, {400, 100}},
+                            {nLINE, {500, -100}},
+                            {nMOVE, {7, 7}},
+                            {nMOVE, {-1, 0}},
+                            {nOFF, {-1, 0}},
+                            {nOFF, {-2, -1}}}));
+  glyphs.push_back(make(2, {{nMOVE, {0, 0, 0, 0, 0, 0, 10, 10}},
+                            {nLINE, {100, 0, 0, 0, 0, 0, 120, 10}},
+                            {nCURVE, {100, 100, 100, 30, 90, 80, 130, 140, 125, 40, 120, 100}},
+                            {nLINE, {0, 100, 0, 0, 0, 0, 10, 140}}}));
+  for (const auto& g : glyphs) {
+    for (int layer = 0; layer < g->layers; ++layer) {
+      for (const bool reverse : {false, true}) {
+        const std::string text = GlyphToBez(g.get(), layer, reverse, nullptr);
+        std::vector<int32_t> path;
+        GlyphToHinterPath(g.get(), layer, reverse, &path);
+        for (const bool hints : {false, true}) {
+          const std::string read = AutohintLibraryReadGlyph(text, hints, false);
+          ASSERT_FALSE(read.empty());
+          EXPECT_EQ(AutohintLibraryReadGlyph(text, hints, false, &path), read) << text << layer << reverse << hints;
+        }
+      }
+    }
+  }
+  // It is the path that is read, not the text.
+  const std::string text = GlyphToBez(glyphs[0].get(), 0, false, nullptr);
+  std::vector<int32_t> moved;
+  GlyphToHinterPath(glyphs[0].get(), 0, false, &moved);
+  moved[1] += 1;
+  EXPECT_NE(AutohintLibraryReadGlyph(text, false, false, &moved), AutohintLibraryReadGlyph(text, false, false));
+}
+
 // A glyph turned before it is sent (a TrueType glyph runs clockwise) is
 // told the direction decided before the turn where that decides it (one
 // not turned, its own): it is sent, and takes its hint sets, as when the
