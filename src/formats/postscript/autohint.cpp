@@ -26,6 +26,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/postscript/autohint_library.h"
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
@@ -1546,8 +1547,35 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     if (end) addHint(kind, static_cast<int16_t>(edge), static_cast<int16_t>(width));
     return end;
   };
+  // The hinter's stems as its writer in this process gave them with the
+  // text, where they are known: each hint set from its element, and its
+  // stems (an empty one taken as the element is reached).
+  const AUTOHINTANSWERSTEMS* const known = AutohintLibraryAnswerStems(result);
+  if (known) {
+    const AUTOHINTANSWERSTEM* const all = known->stems.data();
+    size_t next = 0;
+    auto addUpTo = [&](size_t end) {
+      for (; next < end; ++next)
+        addHint(all[next].kind, static_cast<int16_t>(all[next].edge), static_cast<int16_t>(all[next].width));
+    };
+    for (const AUTOHINTANSWERSET& set : known->sets) {
+      addUpTo(set.firstStem);
+      if (pendingNew) {
+        firsts.push_back(records.size());
+        starts.push_back(element);
+      }
+      pendingNew = true;
+      element = set.element;
+    }
+    addUpTo(known->stems.size());
+    if (pendingNew) {
+      firsts.push_back(records.size());
+      starts.push_back(element);
+      pendingNew = false;
+    }
+  }
   const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
-  for (const char* p = result.data(); p < textEnd;) {
+  for (const char* p = known ? textEnd : result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
     if (kind == kBezSpace) {
       ++p;
