@@ -1321,7 +1321,10 @@ void WriteStemLines(HINT_POINT* list) {
     char text[kLineBlockSize + 0x100];
     const size_t used = g_lineBlock[0] == 0 ? 0 : std::strlen(g_lineBlock);
     char* p = text;
-    bool known = count <= WRITTEN_STEM_LINES::kMost;
+    // Each line takes 14 bytes at least: those that fit are kept whole.
+    static_assert(WRITTEN_STEM_LINES::kMost * 14 > kLineBlockSize + 14);
+    uint32_t fractions = 0;
+    bool counters = false;  // a stem of kind m or v
     for (size_t k = 0; k < count; ++k) {
       HINT_POINT* const h = order[k].stem;
       h->done = true;
@@ -1332,8 +1335,9 @@ void WriteStemLines(HINT_POINT* list) {
       const bool upright = Upright(h->kind);
       const int32_t edge = upright ? h->x0 : h->y0;
       const int32_t width = upright ? Wrapped(h->x1, h->x0) : Wrapped(h->y1, h->y0);
-      known = known && (h->kind == 'b' || h->kind == 'y') && ((uint32_t(edge) | uint32_t(width)) & 0xff) == 0;
-      if (known) written.stems[k] = AUTOHINTANSWERSTEM{h->kind == 'b' ? 1 : 2, edge / 256, width / 256};
+      fractions |= (uint32_t(edge) | uint32_t(width)) & 0xff;
+      counters |= h->kind == 'm' || h->kind == 'v';
+      written.stems[k] = AUTOHINTANSWERSTEM{h->kind == 'b' ? 1 : 2, edge >> 8, width >> 8};
       p = WriteStemNumber(p, edge);
       if (p) p = WriteStemNumber(p, width);
       if (!p) {
@@ -1352,7 +1356,7 @@ void WriteStemLines(HINT_POINT* list) {
       text[length] = 0;
       std::memcpy(g_lineBlock + used, text, length + 1);
       written.count = count;
-      written.known = known;
+      written.known = fractions == 0 && !counters;
       return;
     }
   }
