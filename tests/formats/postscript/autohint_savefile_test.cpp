@@ -166,9 +166,10 @@ TEST(AutohintLibrary, AnAnswerKeepsTheStemsItsTextGives) {
   const std::string dump = AutohintLibrarySavedText(cases[0].path, cases[0].sets, true, 4096, false);
   const std::string last = dump.substr(5, dump.find("\n| ") + 1 - 5);
   ASSERT_NE(AutohintLibraryAnswerStems(last), nullptr);
-  EXPECT_EQ(
-      AutohintLibrarySavedText(cases[0].path, {b, a, {Stem('x', 0, u, 0, 1)}}, true, 4096, false).rfind("rc 0", 0),
-      std::string::npos);
+  EXPECT_EQ(AutohintLibrarySavedText({Move(0, 0), Line(u, u, 1), Line(2 * u, 0, 2), Close()},
+                                     {b, a, {Stem('x', 0, u, 0, 1)}}, true, 4096, false)
+                .rfind("rc 0", 0),
+            std::string::npos);
   EXPECT_EQ(AutohintLibraryAnswerStems(last), nullptr);
 }
 
