@@ -1722,19 +1722,27 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     thread_local std::vector<int> nodeSet;
     nodeSet.assign(static_cast<size_t>(glyph->nodeCount), -1);
     // Element e is in the last set that starts at or before it.
+    int* const setOf = nodeSet.data();
+    const int* const startOf = starts.data();
+    const int* const ownerOf = owners.data();
+    const size_t sets = starts.size(), elements = owners.size();
     size_t set = 0;
-    for (size_t e = 0; e < owners.size(); ++e) {
-      while (set + 1 < starts.size() && starts[set + 1] <= static_cast<int>(e)) ++set;
+    for (size_t e = 0; e < elements; ++e) {
+      while (set + 1 < sets && startOf[set + 1] <= static_cast<int>(e)) ++set;
       // A node's set is that of its first element in the user's order:
       // drawn backwards, that is the last one sent.
-      int& s = nodeSet[static_cast<size_t>(owners[e])];
+      int& s = setOf[static_cast<size_t>(ownerOf[e])];
       if (s < 0 || reverse) s = static_cast<int>(set);
     }
     int current = -1;
+    bool switched = false;
     for (int k = 0; k < glyph->nodeCount; ++k) {
-      const int s = nodeSet[static_cast<size_t>(k)];
+      const int s = setOf[static_cast<size_t>(k)];
       if (s < 0 || s == current) continue;
-      if (current >= 0) table.push_back(REPLACERECORD{255, k});
+      if (current >= 0) {
+        table.push_back(REPLACERECORD{255, k});
+        switched = true;
+      }
       const size_t first = firsts[static_cast<size_t>(s)];
       const size_t last =
           static_cast<size_t>(s) + 1 < firsts.size() ? firsts[static_cast<size_t>(s) + 1] : records.size();
@@ -1743,7 +1751,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       current = s;
     }
     // Without a switch there is one set, and no table.
-    if (std::none_of(table.begin(), table.end(), [](const REPLACERECORD& r) { return r.type == 255; })) table.clear();
+    if (!switched) table.clear();
   }
   if (table.size() < 2) {
     holder.ClearReplaceTable();
