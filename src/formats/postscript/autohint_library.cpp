@@ -5132,6 +5132,8 @@ namespace {
 // changed (SaveFile and the hint set's writer before FRnd), only by the
 // first loader, and only where the answer's and the points' writers are
 // this program's.
+// The text written so is kept with its stems (AutohintLibraryAnswerStems),
+// so that the glyph takes them without reading the text again.
 constexpr READ_FUNCTION kSaveFile = {"SaveFile", 2169, 0xae4decd3db809869};
 constexpr size_t kSavedHintSetFrom = 0xa0;  // the hint set's writer, before FRnd
 constexpr uint64_t kSavedHintSetBytes = 0x1ccf9d9837731f17;
@@ -5227,11 +5229,6 @@ template <int kPoints, bool kRound>
   TakeSaveCursor(c);
 }
 
-// The hint set an element starts, where the path has more than one: its
-// stem lines, written only where they differ from the last written, as
-// the module's "beginsubr snc\n%sendsubr enc\nnewcolors\n" of them is
-// written (the plain texts and the lines, each through the buffer's
-// writer), then kept as the last.
 // The answer the thread's writer last wrote, with its stems as reading its
 // text finds them, when each of its hint sets was written whole by the
 // lines' writer above (`known`, set only once the text is whole: an error
@@ -5253,6 +5250,12 @@ bool AddWrittenStems(AUTOHINTANSWERSTEMS& to) {
   return true;
 }
 
+// The hint set an element starts, where the path has more than one: its
+// stem lines, written only where they differ from the last written, as
+// the module's "beginsubr snc\n%sendsubr enc\nnewcolors\n" of them is
+// written (the plain texts and the lines, each through the buffer's
+// writer), then kept as the last; the element it starts and its stems
+// are kept with the answer's.
 __attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e, int element, SAVED_ANSWER& saved) {
   g_lineBlock[0] = 0;
   t_writtenLines.known = false;
