@@ -26,6 +26,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/postscript/autohint_library.h"
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
@@ -1638,8 +1639,35 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     if (end) addHint(kind, static_cast<int16_t>(edge), static_cast<int16_t>(width));
     return end;
   };
+  // The hinter's stems as its writer in this process gave them with the
+  // text, where they are known: each hint set from its element, and its
+  // stems (an empty one taken as the element is reached).
+  const AUTOHINTANSWERSTEMS* const known = AutohintLibraryAnswerStems(result);
+  if (known) {
+    const AUTOHINTANSWERSTEM* const all = known->stems.data();
+    size_t next = 0;
+    auto addUpTo = [&](size_t end) {
+      for (; next < end; ++next)
+        addHint(all[next].kind, static_cast<int16_t>(all[next].edge), static_cast<int16_t>(all[next].width));
+    };
+    for (const AUTOHINTANSWERSET& set : known->sets) {
+      addUpTo(set.firstStem);
+      if (pendingNew) {
+        firsts.push_back(records.size());
+        starts.push_back(element);
+      }
+      pendingNew = true;
+      element = set.element;
+    }
+    addUpTo(known->stems.size());
+    if (pendingNew) {
+      firsts.push_back(records.size());
+      starts.push_back(element);
+      pendingNew = false;
+    }
+  }
   const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
-  for (const char* p = result.data(); p < textEnd;) {
+  for (const char* p = known ? textEnd : result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
     if (kind == kBezSpace) {
       ++p;
@@ -1786,19 +1814,27 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     thread_local std::vector<int> nodeSet;
     nodeSet.assign(static_cast<size_t>(glyph->nodeCount), -1);
     // Element e is in the last set that starts at or before it.
+    int* const setOf = nodeSet.data();
+    const int* const startOf = starts.data();
+    const int* const ownerOf = owners.data();
+    const size_t sets = starts.size(), elements = owners.size();
     size_t set = 0;
-    for (size_t e = 0; e < owners.size(); ++e) {
-      while (set + 1 < starts.size() && starts[set + 1] <= static_cast<int>(e)) ++set;
+    for (size_t e = 0; e < elements; ++e) {
+      while (set + 1 < sets && startOf[set + 1] <= static_cast<int>(e)) ++set;
       // A node's set is that of its first element in the user's order:
       // drawn backwards, that is the last one sent.
-      int& s = nodeSet[static_cast<size_t>(owners[e])];
+      int& s = setOf[static_cast<size_t>(ownerOf[e])];
       if (s < 0 || reverse) s = static_cast<int>(set);
     }
     int current = -1;
+    bool switched = false;
     for (int k = 0; k < glyph->nodeCount; ++k) {
-      const int s = nodeSet[static_cast<size_t>(k)];
+      const int s = setOf[static_cast<size_t>(k)];
       if (s < 0 || s == current) continue;
-      if (current >= 0) table.push_back(REPLACERECORD{255, k});
+      if (current >= 0) {
+        table.push_back(REPLACERECORD{255, k});
+        switched = true;
+      }
       const size_t first = firsts[static_cast<size_t>(s)];
       const size_t last =
           static_cast<size_t>(s) + 1 < firsts.size() ? firsts[static_cast<size_t>(s) + 1] : records.size();
@@ -1807,7 +1843,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       current = s;
     }
     // Without a switch there is one set, and no table.
-    if (std::none_of(table.begin(), table.end(), [](const REPLACERECORD& r) { return r.type == 255; })) table.clear();
+    if (!switched) table.clear();
   }
   if (table.size() < 2) {
     holder.ClearReplaceTable();

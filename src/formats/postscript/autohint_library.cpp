@@ -1274,7 +1274,22 @@ __attribute__((noinline)) char* WriteStemFraction(char* p, int32_t v) {
   return WriteInt(p, (v < 0 ? v + 255 : v) >> 8);
 }
 
+// The stems of the lines the last call of WriteStemLines wrote in one
+// piece, when each is of kind b or y with whole numbers (the form a reader
+// of the answer takes as it is): the thread's, as the answer's writer
+// gathers them.
+struct WRITTEN_STEM_LINES {
+  static constexpr size_t kMost = 160;  // more than a block holds
+  AUTOHINTANSWERSTEM stems[kMost];
+  size_t count;
+  bool known;
+};
+thread_local WRITTEN_STEM_LINES t_writtenLines;
+
 void WriteStemLines(HINT_POINT* list) {
+  WRITTEN_STEM_LINES& written = t_writtenLines;
+  written.count = 0;
+  written.known = list == nullptr;
   if (!list) return;
   constexpr size_t kLocal = 32;
   STEM_LINE_ORDER local[kLocal];
@@ -1306,6 +1321,10 @@ void WriteStemLines(HINT_POINT* list) {
     char text[kLineBlockSize + 0x100];
     const size_t used = g_lineBlock[0] == 0 ? 0 : std::strlen(g_lineBlock);
     char* p = text;
+    // Each line takes 14 bytes at least: those that fit are kept whole.
+    static_assert(WRITTEN_STEM_LINES::kMost * 14 > kLineBlockSize + 14);
+    uint32_t fractions = 0;
+    bool counters = false;  // a stem of kind m or v
     for (size_t k = 0; k < count; ++k) {
       HINT_POINT* const h = order[k].stem;
       h->done = true;
@@ -1316,6 +1335,9 @@ void WriteStemLines(HINT_POINT* list) {
       const bool upright = Upright(h->kind);
       const int32_t edge = upright ? h->x0 : h->y0;
       const int32_t width = upright ? Wrapped(h->x1, h->x0) : Wrapped(h->y1, h->y0);
+      fractions |= (uint32_t(edge) | uint32_t(width)) & 0xff;
+      counters |= h->kind == 'm' || h->kind == 'v';
+      written.stems[k] = AUTOHINTANSWERSTEM{h->kind == 'b' ? 1 : 2, edge >> 8, width >> 8};
       p = WriteStemNumber(p, edge);
       if (p) p = WriteStemNumber(p, width);
       if (!p) {
@@ -1333,6 +1355,8 @@ void WriteStemLines(HINT_POINT* list) {
     if (plain && used + length + 1 <= kLineBlockSize) {
       text[length] = 0;
       std::memcpy(g_lineBlock + used, text, length + 1);
+      written.count = count;
+      written.known = fractions == 0 && !counters;
       return;
     }
   }
@@ -5190,6 +5214,8 @@ namespace {
 // changed (SaveFile and the hint set's writer before FRnd), only by the
 // first loader, and only where the answer's and the points' writers are
 // this program's.
+// The text written so is kept with its stems (AutohintLibraryAnswerStems),
+// so that the glyph takes them without reading the text again.
 constexpr READ_FUNCTION kSaveFile = {"SaveFile", 2169, 0xae4decd3db809869};
 constexpr size_t kSavedHintSetFrom = 0xa0;  // the hint set's writer, before FRnd
 constexpr uint64_t kSavedHintSetBytes = 0x1ccf9d9837731f17;
@@ -5285,13 +5311,36 @@ template <int kPoints, bool kRound>
   TakeSaveCursor(c);
 }
 
+// The answer the thread's writer last wrote, with its stems as reading its
+// text finds them, when each of its hint sets was written whole by the
+// lines' writer above (`known`, set only once the text is whole: an error
+// leaves the writing for the hinter's jump).
+struct SAVED_ANSWER {
+  std::string text;
+  AUTOHINTANSWERSTEMS stems;
+  bool known = false;
+  bool keep = false;  // while the text is written: its stems are known so far
+};
+thread_local SAVED_ANSWER t_savedAnswer;
+
+// The stems of the lines just written into the line block, added to the
+// answer's: false where they are not known.
+bool AddWrittenStems(AUTOHINTANSWERSTEMS& to) {
+  const WRITTEN_STEM_LINES& written = t_writtenLines;
+  if (!written.known) return false;
+  to.stems.insert(to.stems.end(), written.stems, written.stems + written.count);
+  return true;
+}
+
 // The hint set an element starts, where the path has more than one: its
 // stem lines, written only where they differ from the last written, as
 // the module's "beginsubr snc\n%sendsubr enc\nnewcolors\n" of them is
 // written (the plain texts and the lines, each through the buffer's
-// writer), then kept as the last.
-__attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e) {
+// writer), then kept as the last; the element it starts and its stems
+// are kept with the answer's.
+__attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e, int element, SAVED_ANSWER& saved) {
   g_lineBlock[0] = 0;
+  t_writtenLines.known = false;
   g_savedStems((*g_savedHintLists)[SavedField(e, kSavedHintSet)]);
   if (std::strcmp(g_savedLastSet, g_lineBlock) == 0) return;
   static constexpr char kBegin[] = "beginsubr snc\n", kEnd[] = "endsubr enc\nnewcolors\n";
@@ -5299,16 +5348,19 @@ __attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e)
   Append(out, g_lineBlock, std::strlen(g_lineBlock));
   Append(out, kEnd, sizeof kEnd - 1);
   __builtin___strcpy_chk(g_savedLastSet, g_lineBlock, kLineBlockSize);
+  saved.stems.sets.push_back(AUTOHINTANSWERSET{element, saved.stems.stems.size()});
+  saved.keep = saved.keep && AddWrittenStems(saved.stems);
 }
 
 template <bool kRound>
-void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several) {
+void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several, SAVED_ANSWER& saved) {
   SAVE_CURSOR c{reinterpret_cast<AC_BUFFER*>(out), nullptr, 0, 0, 0, 0};
   TakeSaveCursor(c);
-  for (PATH_ELEMENT* e = start; e; e = e->next) {
+  int element = 0;  // the elements drawn before this one (a closing element is none)
+  for (PATH_ELEMENT* e = start; e; element += e->type != kClosePath, e = e->next) {
     if (SavedField(e, kSavedHintSet) != 0 && several) {
       PutSaveCursor(c);
-      SaveHintSet(out, e);
+      SaveHintSet(out, e, element, saved);
       TakeSaveCursor(c);
     }
     switch (e->type) {
@@ -5350,26 +5402,38 @@ void SaveHintedText() {
     if (uint16_t(other->type) > kClosePath || (flags & kSavedFlex) != 0) [[unlikely]]
       break;
   }
+  // The stems are kept with the text only when it is whole and its own: an
+  // answer written from the buffer's start, its comment line one line.
+  SAVED_ANSWER& saved = t_savedAnswer;
+  saved.known = false;
   if (other || !out) {
     g_ownSaveFile();
     return;
   }
+  saved.stems.stems.clear();
+  saved.stems.sets.clear();
+  const size_t nameLength = std::strlen(g_savedName);
+  saved.keep =
+      reinterpret_cast<const AC_BUFFER*>(out)->length == 0 && std::memchr(g_savedName, '\n', nameLength) == nullptr;
   // The comment line and the first hint set as the answer's writer writes
   // their formats: "%% %s\n" piece by piece as AppendAround does, "%s" as
   // the text (an empty set goes to it, for the module's error).
   Append(out, "%", 1);
   Append(out, " ", 1);
-  Append(out, g_savedName, std::strlen(g_savedName));
+  Append(out, g_savedName, nameLength);
   Append(out, "\n", 1);
   const bool several = start && start != *g_savedEnd;
   *g_savedSeveral = several;
   g_savedLastSet[0] = 0;
   if (several && SavedField(start, kSavedHintSet) == 0) {
     g_lineBlock[0] = 0;
+    t_writtenLines.known = false;
     g_savedStems((*g_savedHintLists)[0]);
     if (g_lineBlock[0] != 0) {
       Append(out, g_lineBlock, std::strlen(g_lineBlock));
+      saved.keep = saved.keep && AddWrittenStems(saved.stems);
     } else {
+      saved.keep = false;
       g_saveWriteF(out, g_savedAnyText, g_lineBlock);
     }
     __builtin___strcpy_chk(g_savedLastSet, g_lineBlock, kLineBlockSize);
@@ -5379,11 +5443,16 @@ void SaveHintedText() {
   *g_currentY = 0;
   *g_currentX = 0;
   if (*g_roundToInt) {
-    SaveElements<true>(out, start, several);
+    SaveElements<true>(out, start, several, saved);
   } else {
-    SaveElements<false>(out, start, several);
+    SaveElements<false>(out, start, several, saved);
   }
   Append(out, "ed\n", 3);
+  if (saved.keep) {
+    const AC_BUFFER* const written = reinterpret_cast<const AC_BUFFER*>(out);
+    saved.text.assign(written->data, written->length);
+    saved.known = true;
+  }
 }
 
 bool SetSaveEntry(bool own) {
@@ -5454,6 +5523,14 @@ __attribute__((noinline)) int SaveGuarded(LIBRARY& lib, SaveFileFn save) {
 }  // namespace
 
 bool AutohintLibrarySavesTextsDirectly() { return LoadedWith(g_directSave); }
+
+const AUTOHINTANSWERSTEMS* AutohintLibraryAnswerStems(std::string_view answer) {
+  const SAVED_ANSWER& saved = t_savedAnswer;
+  if (!saved.known || answer.size() != saved.text.size() ||
+      std::memcmp(answer.data(), saved.text.data(), answer.size()) != 0)
+    return nullptr;
+  return &saved.stems;
+}
 
 std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
                                      const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,

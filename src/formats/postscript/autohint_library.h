@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -472,6 +473,28 @@ struct AUTOHINTSAVEDELEMENT {
 std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
                                      const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,
                                      bool own);
+
+// The stems of an answer's text as reading it finds them: each stem line's
+// kind (1 "rb", 2 "ry") and its two whole numbers, in the text's order, and
+// each hint set the path's elements start, with the element (counted from
+// 0) and the first of its stems. The stems before the first such set
+// belong to the set that starts the path.
+struct AUTOHINTANSWERSTEM {
+  int kind;
+  int32_t edge, width;
+};
+struct AUTOHINTANSWERSET {
+  int element;
+  size_t firstStem;
+};
+struct AUTOHINTANSWERSTEMS {
+  std::vector<AUTOHINTANSWERSTEM> stems;
+  std::vector<AUTOHINTANSWERSET> sets;
+};
+// Those of `answer` when it is the text this thread's hinter last wrote
+// through this program's writer, with every hint set's lines written whole
+// and of that form; null otherwise (the text is to be read).
+const AUTOHINTANSWERSTEMS* AutohintLibraryAnswerStems(std::string_view answer);
 
 // Whether the loaded library picks each segment's best hint value, and
 // tells whether two segments are close (CloseSegs), through this program's

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/autohint_library.h"
+#include "model/glyph/glyph.h"
+#include "support/outline_text.h"
 
 namespace autohint_savefile_test {
 
@@ -89,6 +93,84 @@ TEST(AutohintLibrary, AnswersAreSavedAsTheModuleSavesThem) {
       }
     }
   }
+}
+
+// The stems our writer keeps with the text it wrote are those reading the
+// text finds: a glyph given the text takes the same stems, in the same
+// order, and the same replacement table as one given the text with a space
+// after it (which is read). Hint sets that change, one the same as the last
+// written (not written again), an empty one (the last too), one at the path's start, and a
+// path of one element; the stems are kept only where every line is of kind
+// b or y with whole numbers (not a counter's stem, nor a fraction).
+TEST(AutohintLibrary, AnAnswerKeepsTheStemsItsTextGives) {
+  if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (!AutohintLibrarySavesTextsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  const std::vector<AUTOHINTSTEM> b = {Stem('b', 10 * u, 30 * u, 1, 2)};
+  const std::vector<AUTOHINTSTEM> a = {Stem('y', 5 * u, 95 * u, 1, 2), Stem('b', -20 * u, 50 * u, 0, 3),
+                                       Stem('y', 300 * u, 340 * u, 2, 4), Stem('b', 10 * u, 30 * u, 4, 5)};
+  const std::vector<AUTOHINTSTEM> turned = {Stem('b', 40 * u, 10 * u, 1, 2), Stem('y', 5 * u, 95 * u, 1, 2)};
+  const std::vector<AUTOHINTSTEM> counter = {Stem('m', 5 * u, 95 * u, 1, 2), Stem('y', 7 * u, 90 * u, 1, 2)};
+  const std::vector<AUTOHINTSTEM> fraction = {Stem('b', 10 * u + u / 2, 30 * u, 1, 2)};
+  const std::vector<AUTOHINTSAVEDELEMENT> changing = {Move(0, 0),
+                                                      Line(100 * u, 0, 1),
+                                                      Line(100 * u, 100 * u, 2),
+                                                      Line(50 * u, 150 * u, 3),
+                                                      Line(0, 100 * u, 1),
+                                                      Line(-50 * u, 50 * u, 4),
+                                                      Close()};
+  const struct {
+    const char* what;
+    std::vector<AUTOHINTSAVEDELEMENT> path;
+    std::vector<std::vector<AUTOHINTSTEM>> sets;
+    bool kept;
+  } cases[] = {
+      {"changing sets", changing, {b, a, a, {}, turned}, true},
+      {"first set at the start", {Move(0, 0, 1), Line(u, u), Line(2 * u, 0, 2), Close(1)}, {b, a, turned}, true},
+      {"one element", {Move(5 * u, 6 * u, 1)}, {a, b}, true},
+      {"empty last set", {Move(0, 0), Line(u, u, 1), Line(2 * u, 0, 2), Close()}, {b, a, {}}, true},
+      {"counter stem", changing, {b, a, counter, {}, turned}, false},
+      {"fraction", changing, {fraction, a, a, {}, turned}, false},
+  };
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  auto hintsOf = [](const GLYPH& g) {
+    std::string text;
+    for (int kind : {1, 2}) {
+      for (int i = 0; i < g.hints->HintCount(kind); ++i)
+        text += std::to_string(g.hints->Hint(kind, i)->position) + "," + std::to_string(g.hints->Hint(kind, i)->width) +
+                " ";
+      text += "| ";
+    }
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      text +=
+          std::to_string(g.hints->replace.data[i].type) + "." + std::to_string(g.hints->replace.data[i].index) + " ";
+    return text;
+  };
+  for (const auto& c : cases) {
+    const std::string dump = AutohintLibrarySavedText(c.path, c.sets, true, 4096, false);
+    const size_t end = dump.find("\n| ");
+    ASSERT_TRUE(dump.rfind("rc 0\n", 0) == 0 && end != std::string::npos) << c.what << dump;
+    const std::string text = dump.substr(5, end + 1 - 5);
+    EXPECT_EQ(AutohintLibraryAnswerStems(text) != nullptr, c.kept) << c.what;
+    const std::string spaced = text + " ";
+    EXPECT_EQ(AutohintLibraryAnswerStems(spaced), nullptr) << c.what;
+    std::unique_ptr<GLYPH> taken(GlyphFromText("M 0 0 L 100 0 L 100 100 L 50 150 L 0 100 L -50 50")),
+        read(GlyphFromText("M 0 0 L 100 0 L 100 100 L 50 150 L 0 100 L -50 50"));
+    const AUTOHINTOUTLINE outline = HinterOutline(taken.get(), 0);
+    color.ApplyAnswer(taken.get(), outline, text);
+    color.ApplyAnswer(read.get(), outline, spaced);
+    ASSERT_TRUE(taken->hints && read->hints) << c.what;
+    EXPECT_EQ(hintsOf(*taken), hintsOf(*read)) << c.what << "\n" << text;
+  }
+  // A text whose writing an error ends keeps nothing, and the one before
+  // it is no longer known either.
+  const std::string dump = AutohintLibrarySavedText(cases[0].path, cases[0].sets, true, 4096, false);
+  const std::string last = dump.substr(5, dump.find("\n| ") + 1 - 5);
+  ASSERT_NE(AutohintLibraryAnswerStems(last), nullptr);
+  EXPECT_EQ(AutohintLibrarySavedText({Move(0, 0), Line(u, u, 1), Line(2 * u, 0, 2), Close()},
+                                     {b, a, {Stem('x', 0, u, 0, 1)}}, true, 4096, false)
+                .rfind("rc 0", 0),
+            std::string::npos);
+  EXPECT_EQ(AutohintLibraryAnswerStems(last), nullptr);
 }
 
 }  // namespace autohint_savefile_test

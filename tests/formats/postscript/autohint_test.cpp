@@ -374,6 +374,63 @@ TEST(Autohint, ATurnedGlyphIsSentAsItIsDrawn) {
   }
 }
 
+// An answer the hinter just wrote in this process is taken with the stems
+// its writer kept; the same text with a space after it is not (it is
+// read). Both must give each glyph the same stems, in the same order, and
+// the same replacement table: NimbusSans' glyphs (curves, several
+// contours, hint sets that change on the way), and glyphs of two layers.
+TEST(Autohint, AnAnswerWrittenHereIsTakenAsItIsRead) {
+  if (!AutohintLibraryAvailable() || !std::filesystem::exists(kNimbus)) GTEST_SKIP() << "no psautohint";
+  if (!AutohintLibrarySavesTextsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  const AUTOHINTZONE zones[] = {{-15, 0}, {523, 539}, {718, 733}};
+  CAutoColor color(zones, 3, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  for (int i = 0; i < font->GlyphCount() && glyphs.size() < 240; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->nodeCount > 0 && !(g->components && g->components->count)) glyphs.emplace_back(new GLYPH(*g));
+  }
+  glyphs.emplace_back(MakeLayeredGlyph({"M 50 0 L 140 0 L 140 300 L 400 300 L 400 0 L 490 0 L 490 700 L 50 700",
+                                        "M 60 0 L 170 0 L 170 320 L 420 320 L 420 0 L 530 0 L 530 720 L 60 720"}));
+  glyphs.emplace_back(MakeLayeredGlyph({"M 0 0 L 0 600 L 100 600 L 100 0 M 300 0 L 300 400 L 380 400 L 380 0",
+                                        "M 0 0 L 0 620 L 90 620 L 90 0 M 310 0 L 310 380 L 400 380 L 400 0"}));
+  auto hintsOf = [](const GLYPH& g) {
+    std::string text;
+    if (!g.hints) return text;
+    for (int kind : {1, 2}) {
+      for (int i = 0; i < g.hints->HintCount(kind); ++i) {
+        const SHINT* h = g.hints->Hint(kind, i);
+        text += std::to_string(h->position) + "," + std::to_string(h->width) + " ";
+      }
+      text += "| ";
+    }
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      text +=
+          std::to_string(g.hints->replace.data[i].type) + "." + std::to_string(g.hints->replace.data[i].index) + " ";
+    return text;
+  };
+  int known = 0, tables = 0;
+  for (const std::unique_ptr<GLYPH>& g : glyphs) {
+    delete g->hints;
+    g->hints = nullptr;
+    const AUTOHINTOUTLINE outline = HinterOutline(g.get(), 0);
+    std::string answer, message;
+    if (HintWithLibrary(color.fontInfo, outline.bez, answer, message) != 1) continue;
+    const std::string spaced = answer + " ";
+    EXPECT_EQ(AutohintLibraryAnswerStems(spaced), nullptr);
+    known += AutohintLibraryAnswerStems(answer) != nullptr;
+    GLYPH taken(*g), read(*g);
+    color.ApplyAnswer(&taken, outline, answer);
+    color.ApplyAnswer(&read, outline, spaced);
+    EXPECT_EQ(hintsOf(taken), hintsOf(read)) << answer;
+    tables += read.hints && read.hints->replace.count > 0;
+  }
+  // Most answers are taken so, and many change their hints on the way.
+  EXPECT_GT(known, int(glyphs.size()) * 3 / 4);
+  EXPECT_GT(tables, 20);
+}
+
 TEST(Autohint, AnswersAreReadWordByWord) {
   CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
   const struct {
