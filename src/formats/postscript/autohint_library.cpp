@@ -6944,6 +6944,71 @@ void RunExtraHintsDirectly(void* handle) {
 #endif
 }
 
+// Before it hints a glyph, the hinter looks for two contours that start at
+// the same point (CheckForDups: each move against every element after it,
+// reporting the first move found again through ReportDuplicates, with its
+// y negated). Its entry is pointed at CheckForDuplicates, which finds the
+// same move with the moves alone gathered first (the module's walk goes over
+// every element for each move). Only changed in the build whose code is
+// known, where the path's start is found directly.
+constexpr EXTRA_FUNCTION kDupsFunction = {0x61, 0x744b49ea668361f6};
+constexpr size_t kDupsReportJump = 0x54;  // its tail jump to ReportDuplicates
+constexpr size_t kDupsMoves = 64;         // moves gathered; a path with more is walked as the module walks it
+using DupsReportFn = void (*)(int32_t x, int32_t y);
+DupsReportFn g_dupsReport = nullptr;
+unsigned char* g_dupsCode = nullptr;
+unsigned char g_dupsHead[kJumpSize] = {};
+bool g_directDups = false;
+
+void CheckForDuplicates() {
+  int32_t xs[kDupsMoves], ys[kDupsMoves];
+  size_t n = 0;
+  for (const PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    if (e->type != kMoveTo) continue;
+    if (n == kDupsMoves) {
+      n = 0;
+      break;
+    }
+    xs[n] = e->x;
+    ys[n] = e->y;
+    ++n;
+  }
+  if (n == 0 && *g_pathStart) {
+    // Too many moves: the module's walk.
+    for (const PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+      if (e->type != kMoveTo) continue;
+      for (const PATH_ELEMENT* d = e->next; d; d = d->next)
+        if (d->type == kMoveTo && d->x == e->x && d->y == e->y) return g_dupsReport(e->x, int32_t(0u - uint32_t(e->y)));
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (xs[j] == xs[i] && ys[j] == ys[i]) return g_dupsReport(xs[i], int32_t(0u - uint32_t(ys[i])));
+}
+
+bool SetDupsEntry(bool own) {
+  return SetEntry(g_dupsCode, &g_dupsHead, reinterpret_cast<const void*>(&CheckForDuplicates), own);
+}
+
+// After FindEndPointsDirectly, which finds the path's start.
+void CheckDuplicatesDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "CheckForDups", kDupsFunction.size, kDupsFunction.bytes, &code) ||
+      !Symbol(handle, "ReportDuplicates", &g_dupsReport))
+    return;
+  if (*reinterpret_cast<PATH_ELEMENT* const* const*>(RipTarget(code, 0, 3, 7)) != g_pathStart ||
+      CalledFrom(code, kDupsReportJump) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_dupsReport)))
+    return;
+  KeepHeads(&g_dupsCode, &g_dupsHead, &code, 1);
+  g_directDups = SetDupsEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 // GenVPts' helpers, found as its calls and known by their bytes, are
 // pointed at BendAfter<false> and BendBefore<false> where GenHPts' are
 // routed (the turn test and the bend's tangent and length they use are
@@ -7404,6 +7469,7 @@ void Load(LIBRARY& lib) {
     PruneElementSegmentsDirectly(handle);
     WalkExtraHintsDirectly(handle);
     RunExtraHintsDirectly(handle);
+    CheckDuplicatesDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -8297,6 +8363,29 @@ int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& be
 }
 
 bool AutohintLibraryRunsExtraHintsDirectly() { return LoadedWith(g_directRuns); }
+
+bool AutohintLibraryChecksDuplicatesDirectly() { return LoadedWith(g_directDups); }
+
+std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directDups) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  *start = elements.empty() ? nullptr : elements.data();
+  static std::string* reports = nullptr;
+  std::string text;
+  reports = &text;
+  lib.setReport([](char* message, int level) { *reports += std::to_string(level) + " " + message + "\n"; });
+  if (own) SetDupsEntry(true);
+  reinterpret_cast<void (*)()>(g_dupsCode)();
+  if (own) SetDupsEntry(false);
+  lib.setReport(nullptr);
+  reports = nullptr;
+  *start = startWas;
+  return text;
+}
 
 int AutohintLibraryHintRun(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message,
                            bool own) {
