@@ -3495,7 +3495,7 @@ int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b));
 // TestHintList for a hint list that is no loop, with the flags known (`F`
 // and `A` as `flag` and `all` test).
 template <bool F, bool A>
-__attribute__((noinline)) int TestHintListAs(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+[[gnu::always_inline]] inline int TestHintListIn(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
   int answer = -1;
   size_t n = 0;
   for (const SEGMENT_LIST* l = list; l; l = l->next) {
@@ -3506,6 +3506,11 @@ __attribute__((noinline)) int TestHintListAs(const SEGMENT_LIST* list, const HIN
     if (k == 1) answer = 1;
   }
   return answer;
+}
+
+template <bool F, bool A>
+__attribute__((noinline)) int TestHintListAs(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+  return TestHintListIn<F, A>(list, hints, flag, all);
 }
 
 int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
@@ -6865,6 +6870,304 @@ void WalkExtraHintsDirectly(void* handle) {
 #endif
 }
 
+// AutoExtraHints' main loop takes each element's two lists and their tests
+// against the hints taken (the list tests), asks whether the hints may stay
+// as they are (a test of the two answers it keeps in a register: both
+// nonzero, or both -1 once a contour's first hints are put back), and, where
+// they may, adds each list whose answer is 1 to the hints of its direction
+// (a helper of its own with no symbol, which puts each new hint first). Most
+// elements go that way. From the list tests' call on, that path is replaced
+// in place by a jump to vx_hinter_extra_run, which runs ExtraHintRun: the
+// same tests and calls, in the same order, element after element, with the
+// same frame slots written, until an element is a move, is the one where a
+// contour's hints are put back, needs new hints or ends the path; the
+// module's code then goes on where its own would be, with the registers it
+// reads there as it would have set them. The hint lists are only changed by
+// the helper, so whether each is long enough to be taken for a loop is
+// found once for each set of hints and not at every test.
+constexpr size_t kRunAt = 0x3f2;     // in AutoExtraHints: the list tests' call on
+constexpr size_t kRunCodeSize = 12;  // movabs $vx_hinter_extra_run, %rax; jmp *%rax
+constexpr size_t kRunListTestsCall = 0x409;
+constexpr size_t kRunHead = 0x3cc;                             // the loop's test of the next element
+constexpr size_t kRunMoveTests = 0x2db;                        // a move's tests, once its lists are tested
+constexpr size_t kRunNewHints = 0x437;                         // where the answers ask for new hints
+constexpr size_t kRunEnd = 0x540;                              // past the loop
+constexpr size_t kRunAddCalls[2] = {0xa9a, 0x52d};             // the helper's calls, horizontal and vertical
+constexpr size_t kRunUseLoads[2] = {0x4f0, 0x506};             // the 7-byte loads of gUseH's and gUseV's addresses
+constexpr size_t kRunTestLoads[2] = {0x23d, 0x676};            // the 7-byte leas of the two tests
+constexpr size_t kRunOwnTestLoads[3] = {0x2c5, 0x3b8, 0x7b2};  // the first test's other leas
+// Slots of AutoExtraHints' frame: the element where a contour's hints are
+// put back, the two answers, the two lists.
+constexpr size_t kRunPutBackSlot = 0x8, kRunAnswerSlots[2] = {0x80, 0x84}, kRunListSlots[2] = {0x98, 0xa0};
+constexpr unsigned char kRunTests[2][13] = {
+    {0x85, 0xff, 0x0f, 0x95, 0xc0, 0x85, 0xf6, 0x0f, 0x95, 0xc2, 0x21, 0xd0, 0xc3},
+    {0x21, 0xf7, 0x83, 0xff, 0xff, 0x0f, 0x94, 0xc0, 0xc3}};
+constexpr size_t kRunTestSizes[2] = {13, 9};
+using RunAddFn = void (*)(SEGMENT_LIST* list, int vertical);
+RunAddFn g_runAdd = nullptr;
+const char* g_runCode = nullptr;  // AutoExtraHints
+const void* g_runTests[2] = {};   // both answers nonzero; both -1
+unsigned char* g_runPatch = nullptr;
+unsigned char g_runOwn[kRunCodeSize] = {};
+unsigned char g_runOurs[kRunCodeSize] = {};
+bool g_directRuns = false;
+
+template <typename T>
+[[gnu::always_inline]] inline T& FrameSlot(char* frame, size_t at) {
+  return *reinterpret_cast<T*>(frame + at);
+}
+
+// The globals the loop reads, taken again after each call of the module's
+// code that may change them: whether each direction is hinted, its hints,
+// and whether those are taken for a loop (found the first time a list is
+// tested against them).
+struct RUN_STATE {
+  uint8_t use[2];
+  const HINT_VALUE* hints[2];
+  bool known[2], isLong[2];
+  void Load() {
+    for (size_t k = 0; k < 2; ++k) {
+      use[k] = *reinterpret_cast<const uint8_t*>(g_segsUse[k]);
+      hints[k] = *g_segsHints[k];
+      known[k] = isLong[k] = false;
+    }
+  }
+};
+
+// One list's test (`F` the flag, `k` the direction of the hints).
+template <bool F, size_t k>
+[[gnu::always_inline]] inline int RunListTest(const SEGMENT_LIST* list, RUN_STATE& s) {
+  if (!s.known[k]) {
+    s.isLong[k] = LongHintList(s.hints[k]);
+    s.known[k] = true;
+  }
+  if (!s.isLong[k]) return TestHintListIn<F, true>(list, s.hints[k], F, 1);
+  const int answer = g_ownTestHintList(list, s.hints[k], F, 1);
+  s.Load();
+  return answer;
+}
+
+// `regs` holds %rbx (the element), %rbp (its type), %r12 and %r13 as the
+// module's code has them at the list tests' call, and takes them as its
+// code reads them where it goes on, which is answered.
+const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t* regs) {
+  auto* e = reinterpret_cast<PATH_ELEMENT*>(regs[0]);
+  uint64_t type = regs[1], r12 = regs[2], r13 = regs[3];
+  const int kind = test == g_runTests[0] ? 0 : test == g_runTests[1] ? 1 : 2;
+  PATH_ELEMENT* const putBack = FrameSlot<PATH_ELEMENT*>(frame, kRunPutBackSlot);
+  const bool putsBack = (first & 1) != 0;
+  RUN_STATE s;
+  s.Load();
+  const char* at = nullptr;
+  for (;;) {
+    SEGMENT_LIST* const v = s.use[0] ? nullptr : SegmentsOf(e, true);
+    const int a = v ? RunListTest<false, 0>(v, s) : -1;
+    SEGMENT_LIST* const h = s.use[1] ? nullptr : SegmentsOf(e, false);
+    const int b = h ? RunListTest<true, 1>(h, s) : -1;
+    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[0]) = v;
+    FrameSlot<int32_t>(frame, kRunAnswerSlots[0]) = a;
+    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[1]) = h;
+    FrameSlot<int32_t>(frame, kRunAnswerSlots[1]) = b;
+    if (uint32_t(type) == 0) {
+      at = g_runCode + kRunMoveTests;
+      break;
+    }
+    r12 = uint32_t(a);
+    r13 = uint32_t(b);
+    const bool stay = kind == 0   ? a != 0 && b != 0
+                      : kind == 1 ? (a & b) == -1
+                                  : reinterpret_cast<bool (*)(int, int)>(reinterpret_cast<uintptr_t>(test))(a, b);
+    if (!stay) {
+      at = g_runCode + kRunNewHints;
+      break;
+    }
+    if (s.use[0] != 1 && a == 1) {
+      g_runAdd(v, 0);
+      s.Load();
+    }
+    if (s.use[1] != 1 && b == 1) {
+      g_runAdd(h, 1);
+      s.Load();
+    }
+    e = e->next;
+    if (!e) {
+      at = g_runCode + kRunEnd;
+      break;
+    }
+    // The loop's own test of the next element: a move, or the element
+    // where the first hints are put back, is left to it (%rbp and %r12,
+    // which it sets there, are read nowhere else before they are set
+    // again).
+    if (e->type == 0 || (e == putBack && putsBack)) {
+      at = g_runCode + kRunHead;
+      break;
+    }
+    type = uint32_t(int32_t(e->type));
+  }
+  regs[0] = reinterpret_cast<uintptr_t>(e);
+  regs[1] = type;
+  regs[2] = r12;
+  regs[3] = r13;
+  return at;
+}
+
+}  // namespace
+
+#if defined(__x86_64__)
+// The module's loop jumps to vx_hinter_extra_run at the list tests' call,
+// its frame at %rsp (16-aligned), the element in %rbx, whether a contour's
+// hints may be put back in %r14 and the test of the answers in %r15.
+// vx_hinter_extra_run_on runs the loop from there; %rbx, %rbp, %r12 and
+// %r13 are then set as it leaves them, and the module's code goes on where
+// it answers.
+extern "C" {
+__attribute__((visibility("hidden"))) void vx_hinter_extra_run();
+__attribute__((visibility("hidden"))) const char* vx_hinter_extra_run_on(char* frame, uint64_t first, const void* test,
+                                                                         uint64_t* regs) {
+  return ExtraHintRun(frame, first, test, regs);
+}
+}
+asm(R"(
+  .text
+  .p2align 4
+  .globl vx_hinter_extra_run
+  .hidden vx_hinter_extra_run
+  .type vx_hinter_extra_run, @function
+vx_hinter_extra_run:
+  subq $0x20, %rsp
+  movq %rbx, (%rsp)
+  movq %rbp, 0x8(%rsp)
+  movq %r12, 0x10(%rsp)
+  movq %r13, 0x18(%rsp)
+  leaq 0x20(%rsp), %rdi
+  movq %r14, %rsi
+  movq %r15, %rdx
+  movq %rsp, %rcx
+  call vx_hinter_extra_run_on
+  movq (%rsp), %rbx
+  movq 0x8(%rsp), %rbp
+  movq 0x10(%rsp), %r12
+  movq 0x18(%rsp), %r13
+  addq $0x20, %rsp
+  jmpq *%rax
+  .size vx_hinter_extra_run, .-vx_hinter_extra_run
+)");
+#endif
+
+namespace {
+
+bool SetRunCode(bool own) { return WriteCode(g_runPatch, own ? g_runOwn : g_runOurs, kRunCodeSize); }
+
+// After WalkExtraHintsDirectly (AutoExtraHints is known by its bytes with
+// the walks' own put back) and PruneElementSegmentsDirectly, whose list
+// tests the loop makes.
+void RunExtraHintsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directListTests || !g_directHintLists) return;
+  const char* code = nullptr;
+  const char* end = nullptr;
+  const size_t size = kExtraFunctions[kExtraAuto].size;
+  if (!FunctionRange(handle, "AutoExtraHints", &code, &end) || size_t(end - code) != size) return;
+  std::vector<unsigned char> bytes(reinterpret_cast<const unsigned char*>(code),
+                                   reinterpret_cast<const unsigned char*>(code) + size);
+  if (g_directWalks) std::memcpy(bytes.data() + kWalksAt, g_walksOwn, kWalksCodeSize);
+  if (Fnv1a(bytes.data(), size) != kExtraFunctions[kExtraAuto].bytes) return;
+  if (CalledFrom(code, kRunListTestsCall) != reinterpret_cast<const char*>(g_segsCode[1])) return;
+  const char* const add = CalledFrom(code, kRunAddCalls[0]);
+  if (!add || CalledFrom(code, kRunAddCalls[1]) != add) return;
+  for (size_t k = 0; k < 2; ++k) {
+    const void* use = nullptr;
+    std::memcpy(&use, RipTarget(code, kRunUseLoads[k], 3, 7), sizeof use);
+    if (use != g_segsUse[k]) return;
+    const char* const test = RipTarget(code, kRunTestLoads[k], 3, 7);
+    if (std::memcmp(test, kRunTests[k], kRunTestSizes[k]) != 0) return;
+    g_runTests[k] = test;
+  }
+  for (const size_t at : kRunOwnTestLoads)
+    if (RipTarget(code, at, 3, 7) != g_runTests[0]) return;
+  g_runAdd = reinterpret_cast<RunAddFn>(reinterpret_cast<uintptr_t>(add));
+  g_runCode = code;
+  unsigned char* at = g_runOurs;
+  *at++ = 0x48;
+  *at++ = 0xb8;
+  const auto run = reinterpret_cast<uintptr_t>(&vx_hinter_extra_run);
+  std::memcpy(at, &run, sizeof run);
+  at += sizeof run;
+  *at++ = 0xff;
+  *at++ = 0xe0;
+  g_runPatch = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + kRunAt;
+  std::memcpy(g_runOwn, g_runPatch, kRunCodeSize);
+  g_directRuns = SetRunCode(false);
+#else
+  (void)handle;
+#endif
+}
+
+// Before it hints a glyph, the hinter looks for two contours that start at
+// the same point (CheckForDups: each move against every element after it,
+// reporting the first move found again through ReportDuplicates, with its
+// y negated). Its entry is pointed at CheckForDuplicates, which finds the
+// same move with the moves alone gathered first (the module's walk goes over
+// every element for each move). Only changed in the build whose code is
+// known, where the path's start is found directly.
+constexpr EXTRA_FUNCTION kDupsFunction = {0x61, 0x744b49ea668361f6};
+constexpr size_t kDupsReportJump = 0x54;  // its tail jump to ReportDuplicates
+constexpr size_t kDupsMoves = 64;         // moves gathered; a path with more is walked as the module walks it
+using DupsReportFn = void (*)(int32_t x, int32_t y);
+DupsReportFn g_dupsReport = nullptr;
+unsigned char* g_dupsCode = nullptr;
+unsigned char g_dupsHead[kJumpSize] = {};
+bool g_directDups = false;
+
+void CheckForDuplicates() {
+  int32_t xs[kDupsMoves], ys[kDupsMoves];
+  size_t n = 0;
+  for (const PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    if (e->type != kMoveTo) continue;
+    if (n == kDupsMoves) {
+      n = 0;
+      break;
+    }
+    xs[n] = e->x;
+    ys[n] = e->y;
+    ++n;
+  }
+  if (n == 0 && *g_pathStart) {
+    // Too many moves: the module's walk.
+    for (const PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+      if (e->type != kMoveTo) continue;
+      for (const PATH_ELEMENT* d = e->next; d; d = d->next)
+        if (d->type == kMoveTo && d->x == e->x && d->y == e->y) return g_dupsReport(e->x, int32_t(0u - uint32_t(e->y)));
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (xs[j] == xs[i] && ys[j] == ys[i]) return g_dupsReport(xs[i], int32_t(0u - uint32_t(ys[i])));
+}
+
+bool SetDupsEntry(bool own) {
+  return SetEntry(g_dupsCode, &g_dupsHead, reinterpret_cast<const void*>(&CheckForDuplicates), own);
+}
+
+// After FindEndPointsDirectly, which finds the path's start.
+void CheckDuplicatesDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "CheckForDups", kDupsFunction.size, kDupsFunction.bytes, &code) ||
+      !Symbol(handle, "ReportDuplicates", &g_dupsReport))
+    return;
+  if (*reinterpret_cast<PATH_ELEMENT* const* const*>(RipTarget(code, 0, 3, 7)) != g_pathStart ||
+      CalledFrom(code, kDupsReportJump) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_dupsReport)))
+    return;
+  KeepHeads(&g_dupsCode, &g_dupsHead, &code, 1);
+  g_directDups = SetDupsEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 // GenVPts' helpers, found as its calls and known by their bytes, are
 // pointed at BendAfter<false> and BendBefore<false> where GenHPts' are
 // routed (the turn test and the bend's tangent and length they use are
@@ -7324,6 +7627,8 @@ void Load(LIBRARY& lib) {
     CutOverlapsDirectly(handle);
     PruneElementSegmentsDirectly(handle);
     WalkExtraHintsDirectly(handle);
+    RunExtraHintsDirectly(handle);
+    CheckDuplicatesDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -8212,6 +8517,46 @@ int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& be
   if (own) {
     std::lock_guard<std::mutex> lock(lib.mutex);
     SetWalksCode(false);
+  }
+  return answer;
+}
+
+bool AutohintLibraryRunsExtraHintsDirectly() { return LoadedWith(g_directRuns); }
+
+bool AutohintLibraryChecksDuplicatesDirectly() { return LoadedWith(g_directDups); }
+
+std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directDups) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  *start = elements.empty() ? nullptr : elements.data();
+  static std::string* reports = nullptr;
+  std::string text;
+  reports = &text;
+  lib.setReport([](char* message, int level) { *reports += std::to_string(level) + " " + message + "\n"; });
+  if (own) SetDupsEntry(true);
+  reinterpret_cast<void (*)()>(g_dupsCode)();
+  if (own) SetDupsEntry(false);
+  lib.setReport(nullptr);
+  reports = nullptr;
+  *start = startWas;
+  return text;
+}
+
+int AutohintLibraryHintRun(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message,
+                           bool own) {
+  LIBRARY& lib = Library();
+  {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    if (!lib.loaded || !g_directRuns || (own && !SetRunCode(true))) return -2;
+  }
+  const int answer = HintWithLibrary(fontInfo, bez, out, message);
+  if (own) {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    SetRunCode(false);
   }
   return answer;
 }

@@ -600,6 +600,25 @@ bool AutohintLibraryWalksExtraHintsDirectly();
 int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
                               std::string& message, bool own);
 
+// Whether the loaded library runs the usual path of AutoExtraHints' main
+// loop (each element's lists tested and, where the hints may stay, added
+// to them) through this program's code (only a build whose code is known
+// is changed so).
+bool AutohintLibraryRunsExtraHintsDirectly();
+// HintWithLibrary with that loop the module's own (`own`) or this
+// program's; -2 where the library does not run it so.
+int AutohintLibraryHintRun(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message,
+                           bool own);
+
+// Whether the loaded library looks for contours that start at the same
+// point (CheckForDups) through this program's code (only a build whose code
+// is known is changed so).
+bool AutohintLibraryChecksDuplicatesDirectly();
+// The messages the check reports (each as "level text") for a path of
+// these, the module's own (`own`) or this program's; empty where the
+// library does not check so, or finds no duplicate.
+std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, bool own);
+
 // Whether the loaded library drops the hint values a much stronger one
 // makes needless (PruneVVals, PruneHVals) through this program's code (only
 // a build whose code is known is changed so).

@@ -103,17 +103,27 @@ TEST(AutohintLibrary, ElementListsArePrunedAndTestedAsTheModuleDoes) {
   for (const char* answer : {" -1 ", " 0 ", " 1 "}) EXPECT_NE(all.find(answer), std::string::npos) << answer;
 }
 
-// The hinter's first walks of AutoExtraHints (conflicts, carried segments,
-// short elements) answer every outline glyph of NimbusSans, and outlines
-// with elements a unit long (dropped as short) or none (a point drawn
-// twice), as the module's own walks answer them: the same hints and
-// messages.
-TEST(AutohintLibrary, ExtraHintWalksAnswerAsTheModuleWalks) {
+// AutoExtraHints' code replaced by this program's: its first walks
+// (conflicts, carried segments, short elements) and the usual path of its
+// main loop (lists tested, hints kept and added to). With either the
+// module's own, every outline glyph of NimbusSans, and outlines with
+// elements a unit long (dropped as short), none (a point drawn twice),
+// stems side by side that the hints of one contour take on the next, and
+// contours drawn over each other, must be answered the same: the same hints
+// and messages.
+struct ROUTING {
+  const char* what;
+  bool (*on)();
+  int (*hint)(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message, bool own);
+};
+
+TEST(AutohintLibrary, ExtraHintsAnswerAsTheModuleAddsThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  const ROUTING routings[] = {{"walks", AutohintLibraryWalksExtraHintsDirectly, AutohintLibraryHintWalked},
+                              {"main loop", AutohintLibraryRunsExtraHintsDirectly, AutohintLibraryHintRun}};
   if (autohint_test_paths::KnownHinterBuild()) {
-    EXPECT_TRUE(AutohintLibraryWalksExtraHintsDirectly());
+    for (const ROUTING& r : routings) EXPECT_TRUE(r.on()) << r.what;
   }
-  if (!AutohintLibraryWalksExtraHintsDirectly()) GTEST_SKIP() << "no psautohint of known code";
   std::unique_ptr<FONT> font(ReadType1File("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
   ASSERT_TRUE(font);
   CAutoHint hinter(1, font.get());
@@ -143,16 +153,30 @@ TEST(AutohintLibrary, ExtraHintWalksAnswerAsTheModuleWalks) {
     glyphs.push_back("sc\n100 0 rmt\n300 0 rdt\n0 200 rdt\n-100 0 rdt\n" + d + " 0 " + d + " " + d + " 0 " + d +
                      " rct\n-100 0 rdt\n0 300 rdt\n-100 0 rdt\ncp\ned\n");
   }
+  // Bars side by side (their stems' hints are taken on by the bars after
+  // them), then the same bar drawn twice, one contour a step over the other.
+  std::string bars = "sc\n";
+  for (int k = 0; k < 8; ++k)
+    bars +=
+        std::to_string(50 + 110 * k) + " 0 rmt\n60 0 rdt\n0 " + std::to_string(300 + 40 * k) + " rdt\n-60 0 rdt\ncp\n";
+  glyphs.push_back(bars + "ed\n");
+  glyphs.push_back(
+      "sc\n100 0 rmt\n80 0 rdt\n0 500 rdt\n-80 0 rdt\ncp\n104 4 rmt\n80 0 rdt\n0 500 rdt\n-80 0 "
+      "rdt\ncp\ned\n");
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (font->GetGlyph(i)->nodeCount) glyphs.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
   ASSERT_GT(glyphs.size(), 500u);
-  for (const std::string& glyph : glyphs) {
-    std::string want, got, wantMessage, gotMessage;
-    const int own = AutohintLibraryHintWalked(color.fontInfo, glyph, want, wantMessage, true);
-    ASSERT_NE(own, -2);
-    EXPECT_EQ(AutohintLibraryHintWalked(color.fontInfo, glyph, got, gotMessage, false), own) << glyph;
-    EXPECT_EQ(got, want) << glyph;
-    EXPECT_EQ(gotMessage, wantMessage) << glyph;
+  for (const ROUTING& r : routings) {
+    SCOPED_TRACE(r.what);
+    if (!r.on()) continue;
+    for (const std::string& glyph : glyphs) {
+      std::string want, got, wantMessage, gotMessage;
+      const int own = r.hint(color.fontInfo, glyph, want, wantMessage, true);
+      ASSERT_NE(own, -2);
+      EXPECT_EQ(r.hint(color.fontInfo, glyph, got, gotMessage, false), own) << glyph;
+      EXPECT_EQ(got, want) << glyph;
+      EXPECT_EQ(gotMessage, wantMessage) << glyph;
+    }
   }
 }
 

@@ -112,4 +112,50 @@ TEST(AutohintLibrary, ExtraSegmentsAreCheckedAsTheModuleChecksThem) {
   EXPECT_TRUE(carried);
 }
 
+// The check for contours that start at the same point reports what the
+// module's own reports, for each case: no move found again, the first
+// found again (of two pairs, the pair whose first move comes first, as y
+// negated, also where negating wraps), moves at the same x or y only, a
+// path of no element, and paths of more moves than this program gathers.
+TEST(AutohintLibrary, DuplicateContoursAreReportedAsTheModuleReportsThem) {
+  if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (autohint_test_paths::KnownHinterBuild()) {
+    EXPECT_TRUE(AutohintLibraryChecksDuplicatesDirectly());
+  }
+  if (!AutohintLibraryChecksDuplicatesDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  auto contours = [](const std::vector<std::pair<int32_t, int32_t>>& starts) {
+    std::vector<AUTOHINTELEMENT> path;
+    for (const auto& [x, y] : starts) {
+      path.push_back(Move(x, y));
+      path.push_back(Line(x + 10 * u, y));
+      path.push_back(Close());
+    }
+    return path;
+  };
+  std::vector<std::pair<int32_t, int32_t>> many, manyLast;
+  for (int32_t k = 0; k < 70; ++k) many.push_back({k * u, 5 * u});
+  manyLast = many;
+  manyLast.push_back({69 * u, 5 * u});
+  many.push_back({3 * u, 5 * u});
+  const std::vector<std::vector<AUTOHINTELEMENT>> cases = {
+      contours({{0, 0}, {10 * u, 0}, {0, 10 * u}}),
+      contours({{0, 0}, {300 * u, 0}, {0, 0}}),
+      contours({{0, -50 * u}, {300 * u, -50 * u}, {600 * u, 7}, {300 * u, -50 * u}, {0, -50 * u}}),
+      contours({{5, INT32_MIN}, {5, INT32_MIN}}),
+      {Move(0, 0), Line(10, 0), Move(0, 0)},
+      {Move(0, 0)},
+      {},
+      contours(many),
+      contours(manyLast),
+  };
+  bool reported = false;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::string own = AutohintLibraryDuplicates(cases[k], true);
+    EXPECT_EQ(AutohintLibraryDuplicates(cases[k], false), own);
+    reported = reported || !own.empty();
+  }
+  EXPECT_TRUE(reported);
+}
+
 }  // namespace autohint_extra_test
