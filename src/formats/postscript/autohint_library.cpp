@@ -8506,19 +8506,31 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
 
 bool AutohintLibraryWalksExtraHintsDirectly() { return LoadedWith(g_directWalks); }
 
-int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
-                              std::string& message, bool own) {
+namespace {
+
+// Hints one glyph through a routing patched inside a module function: with
+// the module's own bytes put back for the call (own), or as loaded. -2 when
+// the routing is off or its bytes cannot be written.
+int HintWithCodeSwitched(const bool& routed, bool (*setCode)(bool own), const std::string& fontInfo,
+                         const std::string& bez, std::string& out, std::string& message, bool own) {
   LIBRARY& lib = Library();
   {
     std::lock_guard<std::mutex> lock(lib.mutex);
-    if (!lib.loaded || !g_directWalks || (own && !SetWalksCode(true))) return -2;
+    if (!lib.loaded || !routed || (own && !setCode(true))) return -2;
   }
   const int answer = HintWithLibrary(fontInfo, bez, out, message);
   if (own) {
     std::lock_guard<std::mutex> lock(lib.mutex);
-    SetWalksCode(false);
+    setCode(false);
   }
   return answer;
+}
+
+}  // namespace
+
+int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message, bool own) {
+  return HintWithCodeSwitched(g_directWalks, SetWalksCode, fontInfo, bez, out, message, own);
 }
 
 bool AutohintLibraryRunsExtraHintsDirectly() { return LoadedWith(g_directRuns); }
@@ -8548,15 +8560,5 @@ std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, 
 
 int AutohintLibraryHintRun(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message,
                            bool own) {
-  LIBRARY& lib = Library();
-  {
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    if (!lib.loaded || !g_directRuns || (own && !SetRunCode(true))) return -2;
-  }
-  const int answer = HintWithLibrary(fontInfo, bez, out, message);
-  if (own) {
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    SetRunCode(false);
-  }
-  return answer;
+  return HintWithCodeSwitched(g_directRuns, SetRunCode, fontInfo, bez, out, message, own);
 }

@@ -179,6 +179,45 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
   }
 }
 
+// A glyph of the given layers from its nodes: per layer the node's point,
+// then its controls.
+struct NODESPEC {
+  uint16_t type;
+  std::array<int, 12> xy;
+};
+std::unique_ptr<GLYPH> OutlineOf(int layers, std::initializer_list<NODESPEC> nodes) {
+  auto glyph = std::make_unique<GLYPH>(layers);
+  for (const NODESPEC& n : nodes) {
+    NODE rec;
+    NODE::Init(&rec, layers, n.type);
+    for (int l = 0; l < layers; ++l)
+      for (int p = 0; p < rec.PointCount(); ++p)
+        rec.SetXY(p, l, layers, n.xy[size_t(6 * l + 2 * p)], n.xy[size_t(6 * l + 2 * p + 1)]);
+    glyph->AppendNode(&rec);
+  }
+  return glyph;
+}
+
+// Quadratic runs (two off-curve points in a row, a contour that ends on
+// one) and a triangle left open for the implied closing line.
+std::unique_ptr<GLYPH> QuadraticRunsAndTriangle() {
+  return OutlineOf(1, {{nMOVE, {0, 0}},
+                       {nOFF, {100, 0}},
+                       {nOFF, {200, 100}},
+                       {nLINE, {200, 200}},
+                       {nOFF, {0, 200}},
+                       {nMOVE, {300, 0}},
+                       {nLINE, {400, 0}},
+                       {nLINE, {400, 100}}});
+}
+
+// Cubic nodes, their controls of each sign and of table and wider lengths;
+// a quadratic run after one starts where it ends.
+std::unique_ptr<GLYPH> CubicControls() {
+  return OutlineOf(
+      1, {{nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}});
+}
+
 // An answer is read word by word: any of the six separators between words,
 // '%' to the end of its line a comment (also within a line), numbers in
 // any form the C library reads, a stem operator taking the two (or six)
@@ -188,31 +227,9 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
 // points in a row, a contour that ends on one), the implied closing line,
 // and drawn backwards, with the node behind each element.
 TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
-  struct NODESPEC {
-    uint16_t type;
-    std::array<int, 6> xy;  // the node's point, then its controls
-  };
-  auto build = [](GLYPH& glyph, std::initializer_list<NODESPEC> nodes) {
-    for (const NODESPEC& n : nodes) {
-      NODE rec;
-      NODE::Init(&rec, 1, n.type);
-      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, n.xy[size_t(2 * p)], n.xy[size_t(2 * p + 1)]);
-      glyph.AppendNode(&rec);
-    }
-  };
-  GLYPH g(1), cubic(1);
-  build(g, {{nMOVE, {0, 0}},
-            {nOFF, {100, 0}},
-            {nOFF, {200, 100}},
-            {nLINE, {200, 200}},
-            {nOFF, {0, 200}},
-            {nMOVE, {300, 0}},
-            {nLINE, {400, 0}},
-            {nLINE, {400, 100}}});
-  // Cubic nodes, their controls of each sign and of table and wider
-  // lengths, each way; a quadratic run after one starts where it ends.
-  build(cubic,
-        {{nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}});
+  const auto quadratic = QuadraticRunsAndTriangle();
+  const auto cubic = CubicControls();
+  const GLYPH& g = *quadratic;
   const struct {
     const GLYPH* glyph;
     bool reverse;
@@ -229,11 +246,11 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
        "sc\n0 0 mt\n0 133 67 200 200 200 ct\n200 133 183 83 150 50 ct\n117 17 67 0 0 0 ct\ncp\n"
        "300 0 mt\n400 100 dt\n400 0 dt\n300 0 dt\ncp\ned\n",
        {0, 4, 3, 3, 5, 7, 7, 6}},
-      {&cubic,
+      {cubic.get(),
        false,
        "sc\n0 0 mt\n-10000 9999 32767 -32768 300 -5 ct\n367 65 433 33 500 -100 ct\n0 0 dt\ncp\ned\n",
        {0, 1, 3, 3}},
-      {&cubic,
+      {cubic.get(),
        true,
        "sc\n0 0 mt\n500 -100 dt\n433 33 367 65 300 -5 ct\n32767 -32768 -10000 9999 0 0 ct\ncp\ned\n",
        {0, 3, 3, 1}},
@@ -275,31 +292,9 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
 TEST(Autohint, TheCompactPathIsReadAsItsTextIs) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   if (!AutohintLibraryReadsGlyphsDirectly()) GTEST_SKIP() << "no psautohint of known code";
-  struct NODESPEC {
-    uint16_t type;
-    std::array<int, 12> xy;  // per layer the node's point, then its controls
-  };
-  auto make = [](int layers, std::initializer_list<NODESPEC> nodes) {
-    auto glyph = std::make_unique<GLYPH>(layers);
-    for (const NODESPEC& n : nodes) {
-      NODE rec;
-      NODE::Init(&rec, layers, n.type);
-      for (int l = 0; l < layers; ++l)
-        for (int p = 0; p < rec.PointCount(); ++p)
-          rec.SetXY(p, l, layers, n.xy[size_t(6 * l + 2 * p)], n.xy[size_t(6 * l + 2 * p + 1)]);
-      glyph->AppendNode(&rec);
-    }
-    return glyph;
-  };
+  const auto make = OutlineOf;
   std::vector<std::unique_ptr<GLYPH>> glyphs;
-  glyphs.push_back(make(1, {{nMOVE, {0, 0}},
-                            {nOFF, {100, 0}},
-                            {nOFF, {200, 100}},
-                            {nLINE, {200, 200}},
-                            {nOFF, {0, 200}},
-                            {nMOVE, {300, 0}},
-                            {nLINE, {400, 0}},
-                            {nLINE, {400, 100}}}));
+  glyphs.push_back(QuadraticRunsAndTriangle());
   glyphs.push_back(make(1, {{nMOVE, {0, 0}},
                             {nCURVE, {300, -5, -10000, 9999, 32767, -32768}},
                             {nOFF, {400, 100}},
