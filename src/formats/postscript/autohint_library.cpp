@@ -2270,6 +2270,29 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     return e;
   };
   int32_t* const v = st->stack;
+  // A curve through the six numbers on the stack, and a line or a move to
+  // (x, y), with the current point and the last move as the builders leave
+  // them.
+  auto curve = [&]() __attribute__((always_inline)) {
+    dx = cx;
+    dy = cy;
+    PATH_ELEMENT* const e = element(kCurveTo);
+    e->x1 = v[0];
+    e->y1 = int32_t(0u - uint32_t(v[1]));
+    e->x2 = v[2];
+    e->y2 = int32_t(0u - uint32_t(v[3]));
+    e->x3 = v[4];
+    e->y3 = int32_t(0u - uint32_t(v[5]));
+  };
+  auto lineOrMove = [&](bool move, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+    dx = x - cx;
+    dy = y - cy;
+    cx = x;
+    cy = y;
+    PATH_ELEMENT* const e = element(move ? kMoveTo : kLineTo);
+    e->x = int32_t(x);
+    e->y = int32_t(0u - y);
+  };
   // A path made for this text: the elements its lines would give (after
   // its start line), each number on the stack as its line leaves it.
   if (text == t_pathText && t_pathMaker) {
@@ -2281,15 +2304,7 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
         const int32_t op = *q++;
         if (op == kHinterPathCurve) {
           for (int k = 0; k < 6; ++k) v[k] = int32_t(uint32_t(q[k]) << 8);
-          dx = cx;
-          dy = cy;
-          PATH_ELEMENT* const e = element(kCurveTo);
-          e->x1 = v[0];
-          e->y1 = int32_t(0u - uint32_t(v[1]));
-          e->x2 = v[2];
-          e->y2 = int32_t(0u - uint32_t(v[3]));
-          e->x3 = v[4];
-          e->y3 = int32_t(0u - uint32_t(v[5]));
+          curve();
           q += 6;
         } else if (op == kHinterPathClose) {
           element(kClosePath);
@@ -2297,13 +2312,7 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
           const uint32_t x = uint32_t(q[0]) << 8, y = uint32_t(q[1]) << 8;
           v[0] = int32_t(x);
           v[1] = int32_t(y);
-          dx = x - cx;
-          dy = y - cy;
-          cx = x;
-          cy = y;
-          PATH_ELEMENT* const e = element(op == kHinterPathMove ? kMoveTo : kLineTo);
-          e->x = int32_t(x);
-          e->y = int32_t(0u - y);
+          lineOrMove(op == kHinterPathMove, x, y);
           q += 2;
         }
       }
@@ -2375,25 +2384,10 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     const unsigned op = c | unsigned(p[1]) << 8;
     if (n == 6) {
       if (op != ('c' | 't' << 8)) goto own;
-      dx = cx;
-      dy = cy;
-      PATH_ELEMENT* const e = element(kCurveTo);
-      e->x1 = v[0];
-      e->y1 = int32_t(0u - uint32_t(v[1]));
-      e->x2 = v[2];
-      e->y2 = int32_t(0u - uint32_t(v[3]));
-      e->x3 = v[4];
-      e->y3 = int32_t(0u - uint32_t(v[5]));
+      curve();
     } else if (n == 2) {
       if (op != ('d' | 't' << 8) && op != ('m' | 't' << 8)) goto own;
-      const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
-      dx = x - cx;
-      dy = y - cy;
-      cx = x;
-      cy = y;
-      PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
-      e->x = int32_t(x);
-      e->y = int32_t(0u - y);
+      lineOrMove(c == 'm', uint32_t(v[0]), uint32_t(v[1]));
     } else if (n == 0) {
       if (op == ('c' | 'p' << 8)) {
         element(kClosePath);
