@@ -5733,7 +5733,11 @@ bool SharpBend(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32
   const float bx = Units(int32_t(uint32_t(x2) - uint32_t(x1))), by = Units(int32_t(uint32_t(y2) - uint32_t(y1)));
   const float dot = ax * bx + ay * by;
   const float cos2 = (dot * dot) / ((ax * ax + ay * ay) * (bx * bx + by * by));
-  return 0.5f >= roundf(cos2 * 1000.0f) / 1000.0f;
+  // Rounded to thousandths (halves away from zero), then divided back, it
+  // is at most a half exactly where it is below 500.5 thousandths: no
+  // quotient of a whole number over 1000 lies between 0.5 and 0.501, and a
+  // quotient that is not a number is neither.
+  return cos2 * 1000.0f < 500.5f;
 }
 
 bool SetSharpBendEntry(bool own) {
