@@ -2691,6 +2691,9 @@ bool g_weighsInPlace = false;
 // The module's weighting of a quotient, then acpflttofix of the weight (24.8
 // fixed point, held to its range), in the same float operations.
 [[gnu::always_inline]] inline int32_t WeighedQuotient(float q) {
+  // Nine in ten quotients lie from the last bound on (or are not a number),
+  // where the weight is nothing: that is asked first.
+  if (!(QuotientConstant(kQuotientBounds[4]) > q)) return 0;
   float w = 0.0f;
   if (QuotientConstant(kQuotientBounds[0]) > q) {
     w = q * QuotientConstant(kQuotientSlopes[0]) + QuotientConstant(kQuotientWeights[0]);
