@@ -5569,22 +5569,29 @@ bool CloseSegments(const HINT_SEGMENT* s1, const HINT_SEGMENT* s2, int vertical)
   return false;
 }
 
-// The best value for `s` of those with their first (`first`) or second
+// The distance of `loc` from `at` as Magnitude finds it, with no branch on
+// its sign (a value lies on either side of a segment as often).
+[[gnu::always_inline]] inline int32_t PickDistance(int32_t loc, int32_t at) {
+  const uint32_t d = uint32_t(loc) - uint32_t(at), sign = uint32_t(int32_t(d) >> 31);
+  return int32_t((d ^ sign) - sign);
+}
+
+// The best value for `s` of those with their first (`kFirst`) or second
 // edge near it; `linked`: of those that are not ghosts, else of those whose
 // segment there is close to `s`.
-template <bool kLinked>
-PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, bool first, PICKED_VALUE* values, int32_t blueCount,
-                          const int32_t* blues, int32_t pruneCount, const int32_t* prunes, int vertical) {
+template <bool kLinked, bool kFirst>
+PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
+                          int32_t pruneCount, const int32_t* prunes, int vertical) {
   const int32_t loc = s->loc;
   const int32_t maxMerge = *g_maxMerge;
   const int closeVertical = uint8_t(vertical) ^ 1;
   PICKED_VALUE* best = nullptr;
   for (PICKED_VALUE* v = values; v; v = v->next) {
-    if (Magnitude(Wrapped(loc, first ? v->loc1 : v->loc2)) > maxMerge) continue;
+    if (PickDistance(loc, kFirst ? v->loc1 : v->loc2) > maxMerge) continue;
     if (kLinked) {
       if (v->flags & 1) continue;
     } else {
-      const HINT_SEGMENT* const other = first ? v->seg1 : v->seg2;
+      const HINT_SEGMENT* const other = kFirst ? v->seg1 : v->seg2;
       if (other != s && !CloseSegments(s, other, closeVertical)) continue;
     }
     if (best) {
@@ -5602,21 +5609,30 @@ PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, bool first, PICKED_VALUE* value
   return best;
 }
 
-// Gives each segment of `list` its best value: where that is a ghost, the
-// best that is not one if it is strong enough; none where it is weak.
-void BestValuesOfSegments(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
-                          int32_t pruneCount, const int32_t* prunes, int vertical) {
-  const bool f = uint8_t(first) != 0;
+// Gives each segment of `list` its best value of those with their first
+// (`kFirst`) or second edge near it: where that is a ghost, the best that is
+// not one if it is strong enough; none where it is weak.
+template <bool kFirst>
+void BestValuesOf(HINT_SEGMENT* list, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues, int32_t pruneCount,
+                  const int32_t* prunes, int vertical) {
   for (HINT_SEGMENT* s = list; s; s = s->next) {
-    PICKED_VALUE* best = BestValueOf<false>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+    PICKED_VALUE* best = BestValueOf<false, kFirst>(s, values, blueCount, blues, pruneCount, prunes, vertical);
     if (best && (best->flags & 1)) {
-      PICKED_VALUE* const linked = BestValueOf<true>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+      PICKED_VALUE* const linked = BestValueOf<true, kFirst>(s, values, blueCount, blues, pruneCount, prunes, vertical);
       if (linked && linked->value > 0x1ff) best = linked;
     }
     if (best && best->value <= 0xf) best = nullptr;
     if (best) best->flags &= 0xfd;
     s->value = reinterpret_cast<HINT_VALUE*>(best);
   }
+}
+
+void BestValuesOfSegments(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
+                          int32_t pruneCount, const int32_t* prunes, int vertical) {
+  if (uint8_t(first) != 0)
+    BestValuesOf<true>(list, values, blueCount, blues, pruneCount, prunes, vertical);
+  else
+    BestValuesOf<false>(list, values, blueCount, blues, pruneCount, prunes, vertical);
 }
 
 const void* const kPickEntries[2] = {reinterpret_cast<const void*>(&CloseSegments),
