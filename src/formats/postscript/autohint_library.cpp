@@ -2773,6 +2773,9 @@ bool g_weighsInPlace = false;
 // The module's weighting of a quotient, then acpflttofix of the weight (24.8
 // fixed point, held to its range), in the same float operations.
 [[gnu::always_inline]] inline int32_t WeighedQuotient(float q) {
+  // Nine in ten quotients lie from the last bound on (or are not a number),
+  // where the weight is nothing: that is asked first.
+  if (!(QuotientConstant(kQuotientBounds[4]) > q)) return 0;
   float w = 0.0f;
   if (QuotientConstant(kQuotientBounds[0]) > q) {
     w = q * QuotientConstant(kQuotientSlopes[0]) + QuotientConstant(kQuotientWeights[0]);
@@ -5724,22 +5727,29 @@ bool CloseSegments(const HINT_SEGMENT* s1, const HINT_SEGMENT* s2, int vertical)
   return false;
 }
 
-// The best value for `s` of those with their first (`first`) or second
+// The distance of `loc` from `at` as Magnitude finds it, with no branch on
+// its sign (a value lies on either side of a segment as often).
+[[gnu::always_inline]] inline int32_t PickDistance(int32_t loc, int32_t at) {
+  const uint32_t d = uint32_t(loc) - uint32_t(at), sign = uint32_t(int32_t(d) >> 31);
+  return int32_t((d ^ sign) - sign);
+}
+
+// The best value for `s` of those with their first (`kFirst`) or second
 // edge near it; `linked`: of those that are not ghosts, else of those whose
 // segment there is close to `s`.
-template <bool kLinked>
-PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, bool first, PICKED_VALUE* values, int32_t blueCount,
-                          const int32_t* blues, int32_t pruneCount, const int32_t* prunes, int vertical) {
+template <bool kLinked, bool kFirst>
+PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
+                          int32_t pruneCount, const int32_t* prunes, int vertical) {
   const int32_t loc = s->loc;
   const int32_t maxMerge = *g_maxMerge;
   const int closeVertical = uint8_t(vertical) ^ 1;
   PICKED_VALUE* best = nullptr;
   for (PICKED_VALUE* v = values; v; v = v->next) {
-    if (Magnitude(Wrapped(loc, first ? v->loc1 : v->loc2)) > maxMerge) continue;
+    if (PickDistance(loc, kFirst ? v->loc1 : v->loc2) > maxMerge) continue;
     if (kLinked) {
       if (v->flags & 1) continue;
     } else {
-      const HINT_SEGMENT* const other = first ? v->seg1 : v->seg2;
+      const HINT_SEGMENT* const other = kFirst ? v->seg1 : v->seg2;
       if (other != s && !CloseSegments(s, other, closeVertical)) continue;
     }
     if (best) {
@@ -5757,21 +5767,30 @@ PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, bool first, PICKED_VALUE* value
   return best;
 }
 
-// Gives each segment of `list` its best value: where that is a ghost, the
-// best that is not one if it is strong enough; none where it is weak.
-void BestValuesOfSegments(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
-                          int32_t pruneCount, const int32_t* prunes, int vertical) {
-  const bool f = uint8_t(first) != 0;
+// Gives each segment of `list` its best value of those with their first
+// (`kFirst`) or second edge near it: where that is a ghost, the best that is
+// not one if it is strong enough; none where it is weak.
+template <bool kFirst>
+void BestValuesOf(HINT_SEGMENT* list, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues, int32_t pruneCount,
+                  const int32_t* prunes, int vertical) {
   for (HINT_SEGMENT* s = list; s; s = s->next) {
-    PICKED_VALUE* best = BestValueOf<false>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+    PICKED_VALUE* best = BestValueOf<false, kFirst>(s, values, blueCount, blues, pruneCount, prunes, vertical);
     if (best && (best->flags & 1)) {
-      PICKED_VALUE* const linked = BestValueOf<true>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+      PICKED_VALUE* const linked = BestValueOf<true, kFirst>(s, values, blueCount, blues, pruneCount, prunes, vertical);
       if (linked && linked->value > 0x1ff) best = linked;
     }
     if (best && best->value <= 0xf) best = nullptr;
     if (best) best->flags &= 0xfd;
     s->value = reinterpret_cast<HINT_VALUE*>(best);
   }
+}
+
+void BestValuesOfSegments(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
+                          int32_t pruneCount, const int32_t* prunes, int vertical) {
+  if (uint8_t(first) != 0)
+    BestValuesOf<true>(list, values, blueCount, blues, pruneCount, prunes, vertical);
+  else
+    BestValuesOf<false>(list, values, blueCount, blues, pruneCount, prunes, vertical);
 }
 
 const void* const kPickEntries[2] = {reinterpret_cast<const void*>(&CloseSegments),
@@ -5891,7 +5910,11 @@ bool SharpBend(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32
   const float bx = Units(int32_t(uint32_t(x2) - uint32_t(x1))), by = Units(int32_t(uint32_t(y2) - uint32_t(y1)));
   const float dot = ax * bx + ay * by;
   const float cos2 = (dot * dot) / ((ax * ax + ay * ay) * (bx * bx + by * by));
-  return 0.5f >= roundf(cos2 * 1000.0f) / 1000.0f;
+  // Rounded to thousandths (halves away from zero), then divided back, it
+  // is at most a half exactly where it is below 500.5 thousandths: no
+  // quotient of a whole number over 1000 lies between 0.5 and 0.501, and a
+  // quotient that is not a number is neither.
+  return cos2 * 1000.0f < 500.5f;
 }
 
 bool SetSharpBendEntry(bool own) {

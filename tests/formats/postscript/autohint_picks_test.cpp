@@ -46,7 +46,8 @@ const std::vector<AUTOHINTELEMENT> kPath = autohint_test_paths::TwoClosedContour
 // that keep within 20 units of them or leave by a step, in x and in y,
 // that pass a curve's end, or a closing element to its contour's move,
 // or come round to where they began, segments of one element and with no
-// element; values at the merge distance and a step past it, ties of value and spacing
+// element; values at the merge distance and a step past it, and half the
+// range away (a distance that wraps to the least number), ties of value and spacing
 // (the later first value wins, else the module compares), spacing, blue
 // bands and prune bands (inside, and a step out), values just either side
 // of the prune value and of the weak value that is dropped, and ghosts
@@ -74,7 +75,8 @@ TEST(AutohintLibrary, ValuesArePickedAsTheModulePicksThem) {
        {Seg(0, 1), Seg(10 * u, 4), Seg(40 * u, 3), Seg(-10 * u, 2)},
        {Value(300, 0, 10 * u, 40 * u, 0, 2, false, 5), Value(300, 0, 10 * u + 1, 40 * u, 0, 2, false, 9),
         Value(300, 0, 0, 40 * u, 1, 2, false, 9), Value(300, 0, 0, 40 * u, 1, 2, false, 7),
-        Value(300, 2, 0, 30 * u, 3, 2, false, 12), Value(299, 0, -10 * u, 30 * u, 0, 0, false, 100)},
+        Value(300, 2, 0, 30 * u, 3, 2, false, 12), Value(299, 0, -10 * u, 30 * u, 0, 0, false, 100),
+        Value(301, 0, INT32_MIN, INT32_MIN + 40 * u, 0, 2, false, 3)},
        {},
        {},
        10 * u,

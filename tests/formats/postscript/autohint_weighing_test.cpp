@@ -57,7 +57,8 @@ TEST(AutohintLibrary, QuotientsAreWeighedInPlaceAsTheModuleWeighsThem) {
 // to thousandths) and 0.501, a line of no length (not a number, no bend),
 // differences that wrap at the ends of the range, extents a float holds
 // only roughly, one where the steps done in double would answer otherwise,
-// and a seeded spread of turns.
+// a run of turns across the rounding's step at 0.5005, and a seeded spread
+// of turns.
 TEST(AutohintLibrary, BendsAreFoundSharpAsTheModuleFindsThem) {
   if (!AutohintLibraryAvailable() || !AutohintLibraryFindsQuotientsDirectly())
     GTEST_SKIP() << "no psautohint of known code";
@@ -78,6 +79,11 @@ TEST(AutohintLibrary, BendsAreFoundSharpAsTheModuleFindsThem) {
       {16777217, 3, 33554433, 16777221, 50331651, 33554437},
       {0, 0, 25197, 55786, 25197 + 36596, 55786 + 13844},
   };
+  // Turns whose cosine squared runs in steps of about a float's spacing
+  // through 0.5005, where the rounding to thousandths goes up.
+  constexpr int32_t rise = 1 << 24;
+  const int32_t run = int32_t(std::lround(rise * std::sqrt(0.5005 / 0.4995)));
+  for (int32_t d = -300; d <= 300; ++d) turns.push_back({0, 0, u, 0, u + run + d, rise});
   uint32_t seed = 2027;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   for (int k = 0; k < 500; ++k) {
