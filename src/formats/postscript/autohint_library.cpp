@@ -1784,6 +1784,15 @@ bool SetEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSi
   return all;
 }
 
+// Routes a module function's entry to ours: its place and its first bytes
+// are kept (for a test to put them back), then `set` writes the jump.
+// True when it was written.
+bool RouteEntry(const char* entry, unsigned char** code, unsigned char (&head)[kJumpSize], bool (*set)(bool own)) {
+  *code = reinterpret_cast<unsigned char*>(const_cast<char*>(entry));
+  std::memcpy(head, *code, kJumpSize);
+  return set(false);
+}
+
 // A page holding, kOwnCodeRoom bytes apart, the first `heads[k]` bytes of
 // each of the module's functions `code[k]` followed by a jump to the rest
 // (a head of 0 leaves its room unused): where this program's entries go on
@@ -2446,9 +2455,7 @@ void ReadGlyphsDirectly(void* handle) {
   g_glyphName = name;
   g_arenaNext = reinterpret_cast<char**>(const_cast<char*>(RipTarget(alloc, 4, 3, 7)));
   g_arenaLimit = reinterpret_cast<char**>(const_cast<char*>(RipTarget(alloc, 0x13, 3, 7)));
-  g_readGlyphCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_readGlyphHead, code, kJumpSize);
-  g_directRead = SetReadGlyphEntry(false);
+  g_directRead = RouteEntry(code, &g_readGlyphCode, g_readGlyphHead, SetReadGlyphEntry);
 #else
   (void)handle;
 #endif
@@ -3548,9 +3555,7 @@ void TestHintListsDirectly(void* handle) {
   unsigned char* const own = CopiedHeads(&start, &head, 1);
   if (!own) return;
   g_ownTestHintList = reinterpret_cast<TestHintListFn>(own);
-  g_testHintListCode = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
-  std::memcpy(g_testHintListHead, g_testHintListCode, kJumpSize);
-  g_directHintLists = SetHintListEntry(false);
+  g_directHintLists = RouteEntry(start, &g_testHintListCode, g_testHintListHead, SetHintListEntry);
 #else
   (void)handle;
 #endif
@@ -3796,9 +3801,7 @@ void RemoveFlaresDirectly(void* handle) {
   std::memcpy(&g_flareLimit, at(kFlareLimitSlot, kFlareLimitLoaded), sizeof g_flareLimit);
   g_badListText = at(kBadListText, kBadListLoaded);
   if (pathStart != g_pathStart || !g_flareLimit) return;
-  g_removeFlaresCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_removeFlaresHead, g_removeFlaresCode, kJumpSize);
-  g_directFlares = SetFlaresEntry(false);
+  g_directFlares = RouteEntry(code, &g_removeFlaresCode, g_removeFlaresHead, SetFlaresEntry);
 #else
   (void)handle;
 #endif
@@ -4009,9 +4012,7 @@ void CompactSegmentsDirectly(void* handle) {
   for (size_t k = 0; k < 2; ++k)
     if (CompactedInPairs(gen[k], kGenCompactCall[k], kCompactFirstIndex[k], code[kCompactCode]))
       g_compactFirstReturn[k] = gen[k] + kGenCompactCall[k] + 5;
-  g_compactCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kCompactCode]));
-  std::memcpy(g_compactHead, g_compactCode, kJumpSize);
-  g_directCompact = SetCompactEntry(false);
+  g_directCompact = RouteEntry(code[kCompactCode], &g_compactCode, g_compactHead, SetCompactEntry);
 #else
   (void)handle;
 #endif
@@ -5124,9 +5125,7 @@ void CheckJoinsDirectly(void* handle) {
   if (!own) return;
   g_ownJoinCheck = reinterpret_cast<JoinCheckFn>(own);
   g_joinDelete = reinterpret_cast<JoinDeleteFn>(const_cast<char*>(code[kJoinDelete]));
-  g_joinCheckCode = reinterpret_cast<unsigned char*>(const_cast<char*>(check));
-  std::memcpy(g_joinCheckHead, g_joinCheckCode, kJumpSize);
-  g_directJoins = SetJoinCheckEntry(false);
+  g_directJoins = RouteEntry(check, &g_joinCheckCode, g_joinCheckHead, SetJoinCheckEntry);
 #else
   (void)handle;
 #endif
@@ -5504,9 +5503,7 @@ void SaveFilesDirectly(void* handle) {
   if (!stub) return;
   g_ownSaveFile = reinterpret_cast<SaveFileFn>(stub);
   g_savedStems = reinterpret_cast<SavedStemsFn>(const_cast<char*>(stems));
-  g_saveCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_saveHead, code, kJumpSize);
-  g_directSave = SetSaveEntry(false);
+  g_directSave = RouteEntry(code, &g_saveCode, g_saveHead, SetSaveEntry);
 #else
   (void)handle;
 #endif
@@ -5941,9 +5938,7 @@ void FindSharpBendsDirectly(void* handle) {
   for (const size_t at : kSharpBendScale)
     if (!WeighingConstantIs(sharp, at, 4, 8, 0x447a0000)) return;
   if (!WeighingConstantIs(sharp, kSharpBendHalf, 4, 8, 0x3f000000)) return;
-  g_sharpBendCode = reinterpret_cast<unsigned char*>(const_cast<char*>(sharp));
-  std::memcpy(g_sharpBendHead, g_sharpBendCode, kJumpSize);
-  g_directSharpBends = SetSharpBendEntry(false);
+  g_directSharpBends = RouteEntry(sharp, &g_sharpBendCode, g_sharpBendHead, SetSharpBendEntry);
 #else
   (void)handle;
 #endif
@@ -7292,9 +7287,7 @@ void CheckBandsDirectly(void* handle) {
   if (!own) return;
   g_ownBandCheck = reinterpret_cast<BandCheckFn>(own);
   g_bandError = error;
-  g_bandCheckCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_bandCheckHead, g_bandCheckCode, kJumpSize);
-  g_directBandChecks = SetBandCheckEntry(false);
+  g_directBandChecks = RouteEntry(code, &g_bandCheckCode, g_bandCheckHead, SetBandCheckEntry);
 #else
   (void)handle;
 #endif
@@ -7369,9 +7362,7 @@ void TestPointConflictsDirectly(void* handle) {
   if (!stub) return;
   g_ownPointConflict = reinterpret_cast<PointConflictFn>(stub);
   g_pointConflictMargin = margin;
-  g_pointConflictCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_pointConflictHead, code, kJumpSize);
-  g_directPointConflicts = SetPointConflictEntry(false);
+  g_directPointConflicts = RouteEntry(code, &g_pointConflictCode, g_pointConflictHead, SetPointConflictEntry);
 #else
   (void)handle;
 #endif
@@ -7527,9 +7518,7 @@ void CutOverlapsDirectly(void* handle) {
   if (!own) return;
   g_ownOverlapCut = reinterpret_cast<OverlapCutFn>(own);
   g_overlapCutReport = reinterpret_cast<OverlapCutReportFn>(const_cast<char*>(report));
-  g_overlapCutCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
-  std::memcpy(g_overlapCutHead, g_overlapCutCode, kJumpSize);
-  g_directOverlapCuts = SetOverlapCutEntry(false);
+  g_directOverlapCuts = RouteEntry(code, &g_overlapCutCode, g_overlapCutHead, SetOverlapCutEntry);
 #else
   (void)handle;
 #endif
