@@ -139,6 +139,12 @@ class OperationNumbers {
     }
   }
   uint32_t Count() const { return count_; }
+  // The `count` numbers met again, as they are where an earlier glyph's
+  // operations are taken as they were numbered.
+  void Again(const uint32_t* numbers, size_t count) {
+    uint32_t* const uses = uses_.get();
+    for (size_t k = 0; k < count; ++k) ++uses[numbers[k]];
+  }
   // How many times each number was met, by number.
   std::unique_ptr<uint32_t[]> TakeUses() { return std::move(uses_); }
 
@@ -376,13 +382,57 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   return pos == length && opStart == length;
 }
 
+// The glyphs whose charstrings are byte for byte those of a glyph before
+// them (accented letters drawn as their base, say), found in a table with
+// open addressing over the glyphs kept: a charstring is known by its
+// length and its first and last eight bytes, and compared where those
+// match. Charstrings shorter than sixteen bytes are not looked for: they
+// take no longer to split than to compare.
+class EarlierCharStrings {
+ public:
+  EarlierCharStrings(const uint8_t* t, const vx::CFF_INDEX& charStrings) : t_(t), offsets_(charStrings.offsets.data()) {
+    size_t slots = 64;
+    while (slots < 2 * size_t(charStrings.count)) slots *= 2;
+    slots_ = Zeroed<uint32_t>(slots);
+    mask_ = slots - 1;
+  }
+  // The glyph before `g` whose charstring is g's, or -1; where there is
+  // none, g is kept for the glyphs after it.
+  int Of(int g) {
+    const uint32_t begin = offsets_[size_t(g)], length = offsets_[size_t(g) + 1] - begin;
+    if (length < 16) return -1;
+    uint64_t w0, w1;
+    std::memcpy(&w0, t_ + begin, 8);
+    std::memcpy(&w1, t_ + begin + length - 8, 8);
+    const uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
+    uint32_t* const slots = slots_.get();
+    for (size_t i = size_t(mix >> 32) & mask_;; i = (i + 1) & mask_) {
+      const uint32_t s = slots[i];
+      if (s == 0) {
+        slots[i] = uint32_t(g) + 1;
+        return -1;
+      }
+      const uint32_t other = offsets_[s - 1];
+      if (offsets_[s] - other == length && std::memcmp(t_ + other, t_ + begin, length) == 0) return int(s - 1);
+    }
+  }
+
+ private:
+  const uint8_t* t_;
+  const uint32_t* offsets_;
+  std::unique_ptr<uint32_t[], FreeMemory> slots_;
+  size_t mask_ = 0;
+};
+
 // Every glyph's charstring split by SplitCharString and its operations
 // numbered as they are met (equal bytes, equal number), each glyph's
 // operations followed by a position for its end (whose number is set
 // later): `n` positions in all, `distinct` numbers, and how many
 // positions hold each in `uses`. A glyph is walked
 // before its operations are numbered, and the whole is kept out of the
-// caller: each loop gets the registers it needs.
+// caller: each loop gets the registers it needs. A glyph drawn as one
+// before it takes that one's operations and numbers, moved to its own
+// bytes.
 [[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
                                         uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
                                         std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct,
@@ -394,22 +444,38 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   // every 16 bytes of charstrings, and grows where there are more (the
   // fonts installed have one every 11 to 36 bytes, within its room).
   OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
+  EarlierCharStrings earlier(t, charStrings);
   for (int g = 0; g < glyphs; ++g) {
     const uint32_t begin = charStrings.offsets[size_t(g)];
     const uint32_t length = charStrings.Length(g);
     glyphFirst[size_t(g)] = uint32_t(n);
     bool endchar = false;
     const size_t first = n;
-    // Sixteen bytes read from the last byte of the charstring or before.
-    const bool wide = size_t(begin) + length + 15 <= size;
-    if (!(wide ? SplitCharString<true>(t, size, begin, length, byteStart, n, endchar)
-               : SplitCharString<false>(t, size, begin, length, byteStart, n, endchar)))
-      return false;
+    const int same = earlier.Of(g);
+    if (same >= 0) {
+      // Its operations start as far into its bytes as into the other's,
+      // whose end is not among them.
+      const uint32_t from = glyphFirst[size_t(same)], count = glyphFirst[size_t(same) + 1] - 1 - from;
+      const uint32_t shift = begin - charStrings.offsets[size_t(same)];
+      for (uint32_t k = 0; k < count; ++k) {
+        byteStart[first + k] = byteStart[from + k] + shift;
+        seq[first + k] = seq[from + k];
+      }
+      numbers.Again(seq + first, count);
+      n += count;
+      endchar = endsWithEndchar[size_t(same)];
+    } else {
+      // Sixteen bytes read from the last byte of the charstring or before.
+      const bool wide = size_t(begin) + length + 15 <= size;
+      if (!(wide ? SplitCharString<true>(t, size, begin, length, byteStart, n, endchar)
+                 : SplitCharString<false>(t, size, begin, length, byteStart, n, endchar)))
+        return false;
+    }
     endsWithEndchar[size_t(g)] = endchar;
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
     byteStart[n] = begin + length;
-    numbers.Of(byteStart + first, n - first, seq + first);
+    if (same < 0) numbers.Of(byteStart + first, n - first, seq + first);
     ++n;
   }
   distinct = numbers.Count();

@@ -306,6 +306,15 @@ std::vector<SetCase> SetCases() {
       {"long operations unlike only in their middle",
        {"0 0 rmoveto " + curves + b + "endchar", "0 0 rmoveto " + middle + b + "endchar"},
        1},
+      // Glyphs drawn as one before them, next to it or far after it, one
+      // of the same length and the same first and last bytes but for a
+      // curve between, and short ones alike: each keeps its own bytes.
+      {"glyphs drawn as one before them",
+       {"0 0 rmoveto " + curves + b + "endchar", "1 1 rmoveto " + a + "endchar",
+        "0 0 rmoveto " + curves + b + "endchar", "0 0 rmoveto " + middle + b + "endchar", "5 hlineto endchar",
+        "1 1 rmoveto " + a + "endchar", "5 hlineto endchar", "0 0 rmoveto " + curves + b + "endchar",
+        "0 0 rmoveto " + middle + b + "endchar"},
+       2},
   };
   // More subroutines than one-byte numbers reach: calls biased by 1131.
   SetCase many{"1300 subroutines", {}, 1240};
@@ -358,16 +367,16 @@ namespace {
 // and is pinned.
 struct DrawnCase {
   int lines, glyphs, length;
+  int copyEvery;  // every so many glyphs, one drawn as a glyph before it
   Print made;
   int subrs;
 };
 
 TEST(CffSubroutines, RunsOfLinesDrawnAtRandomArePinned) {
   const DrawnCase cases[] = {
-      {4, 80, 30, {3623, 0xe59a85f1}, 22},
-      {12, 200, 40, {12701, 0x2a7b1a4f}, 159},
-      {40, 300, 40, {28485, 0xb718e120}, 623},
-      {8, 300, 60, {24896, 0xe106bd06}, 79},
+      {4, 80, 30, 0, {3623, 0xe59a85f1}, 22},     {12, 200, 40, 0, {12701, 0x2a7b1a4f}, 159},
+      {40, 300, 40, 0, {28485, 0xb718e120}, 623}, {8, 300, 60, 0, {24896, 0xe106bd06}, 79},
+      {12, 200, 40, 3, {11896, 0x1bc4dc07}, 156}, {40, 300, 10, 2, {6197, 0xf890e851}, 66},
   };
   for (const DrawnCase& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -378,6 +387,10 @@ TEST(CffSubroutines, RunsOfLinesDrawnAtRandomArePinned) {
     };
     std::vector<std::string> charStrings;
     for (int g = 0; g < c.glyphs; ++g) {
+      if (c.copyEvery > 0 && g > 0 && g % c.copyEvery == 0) {
+        charStrings.push_back(charStrings[size_t(draw(g))]);
+        continue;
+      }
       std::string text = "0 0 rmoveto ";
       for (int k = 0; k < c.length; ++k) {
         const int line = draw(c.lines);
