@@ -256,7 +256,37 @@ bool NAMETABLE::Load(const char* path) {
     ++lines;
   records.Grow(lines);
   char cutLine[kNameLineMax + 1];
-  while (NextLine(text_, pos, &line, anyCR)) {
+  char* const data = &text_[0];
+  const size_t size = text_.size();
+  while (pos < size) {
+    // The usual line, "0x0041 A" or "0x0041 !Alpha" ended by LF, read in
+    // one pass; any other goes through the line reader below.
+    if (!anyCR) {
+      char* const s = data + pos;
+      char* q = s + 2;
+      uint32_t v = 0;
+      if (s[0] == '0' && (s[1] | 0x20) == 'x') {
+        for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
+      }
+      if (q > s + 2 && (*q == ' ' || *q == '\t')) {
+        while (*q == ' ' || *q == '\t') ++q;
+        const bool alternative = *q == '!';
+        char* const name = q + (alternative ? 1 : 0);
+        q = name;
+        while (!kBytes.endsName[static_cast<unsigned char>(*q)]) ++q;
+        if (*q == '\n' && q > name && static_cast<unsigned char>(q[-1]) >= 32 && size_t(q - s) < kNameLineMax) {
+          *q = 0;
+          if (records.count >= records.capacity) records.Grow(1);
+          NAMERECORD& r = records.data[records.count++];
+          r.name = name;
+          r.value = v;
+          r.flags = alternative ? 1 : 0;
+          pos = size_t(q - data) + 1;
+          continue;
+        }
+      }
+    }
+    if (!NextLine(text_, pos, &line, anyCR)) break;
     // A line is read in place and its name ended there, so that the record
     // can point at it; a line cut by the length limit is read from a copy,
     // its name copied out.
