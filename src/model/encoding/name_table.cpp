@@ -1,6 +1,7 @@
 #include "model/encoding/name_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +274,15 @@ bool NAMETABLE::Load(const char* path) {
         const bool alternative = *q == '!';
         char* const name = q + (alternative ? 1 : 0);
         q = name;
+        // Eight bytes at a time up to the first below 0x21, where a name
+        // can end (the blanks and the terminator are all below it).
+        for (uint64_t w; std::endian::native == std::endian::little && q + 8 <= data + size; q += 8) {
+          std::memcpy(&w, q, sizeof w);
+          if (const uint64_t low = (w - 0x2121212121212121ull) & ~w & 0x8080808080808080ull) {
+            q += std::countr_zero(low) / 8;
+            break;
+          }
+        }
         while (!kBytes.endsName[static_cast<unsigned char>(*q)]) ++q;
         if (*q == '\n' && q > name && static_cast<unsigned char>(q[-1]) >= 32 && size_t(q - s) < kNameLineMax) {
           *q = 0;
