@@ -450,11 +450,11 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
 
   const std::vector<uint8_t> strIndex = MakeIndex(kept.data(), kept.size());
-  std::vector<uint8_t> charsetBytes{0};
-  charsetBytes.reserve(2 * glyphs + 1);
+  // Format 0: the format byte, then each glyph's SID past .notdef.
+  std::vector<uint8_t> charsetBytes(2 * glyphs - 1, 0);
   for (size_t g = 1; g < glyphs; ++g) {
-    charsetBytes.push_back(uint8_t(sids[g] >> 8));
-    charsetBytes.push_back(uint8_t(sids[g]));
+    charsetBytes[2 * g - 1] = uint8_t(sids[g] >> 8);
+    charsetBytes[2 * g] = uint8_t(sids[g]);
   }
   const size_t dictLength = build(0, 0).size();
   const size_t topLength =
