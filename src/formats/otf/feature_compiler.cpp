@@ -562,9 +562,14 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     goadb += glyphNames.final[i];
     goadb += '\t';
     goadb += working;
-    for (size_t u = 0; u < codes[i].size(); ++u) {
-      goadb += u ? ',' : '\t';
-      goadb += CodeName(codes[i][u], code);
+    if (codes[i].size() == 1) {
+      goadb += '\t';
+      goadb += spelled;
+    } else {
+      for (size_t u = 0; u < codes[i].size(); ++u) {
+        goadb += u ? ',' : '\t';
+        goadb += CodeName(codes[i][u], code);
+      }
     }
     goadb += '\n';
     if (needed || standardNames.count(working)) listedEnd = goadb.size();
