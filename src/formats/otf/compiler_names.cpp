@@ -273,10 +273,17 @@ class NAMEVALUES {
     V value{};
     bool used = false;
   };
+  // FNV-1a, its high half folded into the low one that picks the slot:
+  // glyph names are short, and each is hashed once or twice.
+  static size_t Hash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return size_t(h ^ (h >> 32));
+  }
   // The slot holding `name`, or the empty one where it would go.
   size_t Place(std::string_view name) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = std::hash<std::string_view>()(name) & mask;
+    size_t at = Hash(name) & mask;
     while (slots_[at].used && slots_[at].name != name) at = (at + 1) & mask;
     return at;
   }
