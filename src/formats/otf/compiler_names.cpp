@@ -21,6 +21,11 @@ constexpr bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a'
 
 // The classes of characters below, one bit each, looked up per character
 // (every glyph name is asked about twice at each generation).
+// kWorkingBit: the characters the compiler keeps in a glyph name of its
+// Type 1 input and of the working column of its glyph order file: others
+// cut the name short ("a;b" -> "a") or leave the glyph out of the order it
+// was given. ("#" is read, but starts a comment in feature text; see
+// CompilerGlyphNames.)
 constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2, kFinalStartBit = 4, kFinalBit = 8;
 struct NAMECHARCLASSES {
   uint8_t of[256] = {};
@@ -39,12 +44,6 @@ struct NAMECHARCLASSES {
 };
 constexpr NAMECHARCLASSES kNameChars;
 
-// Characters the compiler keeps in a glyph name of its Type 1 input and of
-// the working column of its glyph order file: others cut the name short
-// ("a;b" -> "a") or leave the glyph out of the order it was given. ("#"
-// is read, but starts a comment in feature text; see below.)
-bool IsWorkingChar(char c) { return (kNameChars.of[uint8_t(c)] & kWorkingBit) != 0; }
-
 bool IsPostScriptChar(char c) { return (kNameChars.of[uint8_t(c)] & kPostScriptBit) != 0; }
 
 // The longest glyph name the compiler reads, in its Type 1 input, its glyph
@@ -54,6 +53,21 @@ constexpr size_t kMaxCompilerName = 63;
 }  // namespace
 
 namespace {
+
+// The classes every character of a name is of (kNameChars bits), and
+// whether it holds a "#": the questions asked of each name, in one pass.
+struct NAMECLASSES {
+  uint8_t all = 0xFF;
+  bool hash = false;
+};
+NAMECLASSES ClassesOf(std::string_view name) {
+  NAMECLASSES out;
+  for (char c : name) {
+    out.all &= kNameChars.of[uint8_t(c)];
+    out.hash |= c == '#';
+  }
+  return out;
+}
 
 bool IsPostScriptName(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsPostScriptChar(c); });
@@ -147,8 +161,13 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
       working = alias->second;
     else
       working.assign(real);
+    const NAMECLASSES own = ClassesOf(real);
+    const NAMECLASSES ofWorking = alias != aliases.end() ? ClassesOf(working) : own;
+    // IsFinalName(working).
+    const bool isFinal = !working.empty() && working.size() <= kMaxCompilerName &&
+                         (kNameChars.of[uint8_t(working[0])] & kFinalStartBit) && (ofWorking.all & kFinalBit);
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
-    if (marked || !IsFinalName(working)) {
+    if (marked || !isFinal) {
       final = StandInName(i, standInNames());
     } else {
       final = working;
@@ -161,12 +180,11 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // feature would name), and one longer than the compiler's name buffers
     // (63 characters), which it overruns.
     if (alias == aliases.end() &&
-        (working.find('#') != std::string::npos || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName ||
-         !std::all_of(working.begin(), working.end(), [](char c) { return IsWorkingChar(c); })))
+        (own.hash || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName || !(own.all & kWorkingBit)))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
-    const bool spelled = IsPostScriptName(real);
+    const bool spelled = (own.all & kPostScriptBit) != 0;  // IsPostScriptName(real): real is not empty
     std::string made;
     if (!spelled) {
       if (alias != aliases.end() && IsPostScriptName(alias->second)) {
@@ -255,10 +273,17 @@ class NAMEVALUES {
     V value{};
     bool used = false;
   };
+  // FNV-1a, its high half folded into the low one that picks the slot:
+  // glyph names are short, and each is hashed once or twice.
+  static size_t Hash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return size_t(h ^ (h >> 32));
+  }
   // The slot holding `name`, or the empty one where it would go.
   size_t Place(std::string_view name) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = std::hash<std::string_view>()(name) & mask;
+    size_t at = Hash(name) & mask;
     while (slots_[at].used && slots_[at].name != name) at = (at + 1) & mask;
     return at;
   }
@@ -450,11 +475,11 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
 
   const std::vector<uint8_t> strIndex = MakeIndex(kept.data(), kept.size());
-  std::vector<uint8_t> charsetBytes{0};
-  charsetBytes.reserve(2 * glyphs + 1);
+  // Format 0: the format byte, then each glyph's SID past .notdef.
+  std::vector<uint8_t> charsetBytes(2 * glyphs - 1, 0);
   for (size_t g = 1; g < glyphs; ++g) {
-    charsetBytes.push_back(uint8_t(sids[g] >> 8));
-    charsetBytes.push_back(uint8_t(sids[g]));
+    charsetBytes[2 * g - 1] = uint8_t(sids[g] >> 8);
+    charsetBytes[2 * g] = uint8_t(sids[g]);
   }
   const size_t dictLength = build(0, 0).size();
   const size_t topLength =

@@ -554,22 +554,25 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     const GLYPH* g = font->GetGlyph(int(i));
     const std::string& working = glyphNames.working[i];
     if (!g || working.empty()) continue;
-    const size_t start = goadb.size();
+    // The code the line spells when it lists one alone.
+    char code[16];
+    const std::string_view spelled = codes[i].size() == 1 ? CodeName(codes[i][0], code) : std::string_view();
+    const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
+    if (!needed && !(flags & kOtfNoReorder)) continue;
     goadb += glyphNames.final[i];
     goadb += '\t';
     goadb += working;
-    std::string_view spelled;
-    char code[16];
-    for (size_t u = 0; u < codes[i].size(); ++u) {
-      const std::string_view name = CodeName(codes[i][u], code);
-      goadb += u ? ',' : '\t';
-      goadb += name;
-      spelled = u == 0 ? name : std::string_view();
+    if (codes[i].size() == 1) {
+      goadb += '\t';
+      goadb += spelled;
+    } else {
+      for (size_t u = 0; u < codes[i].size(); ++u) {
+        goadb += u ? ',' : '\t';
+        goadb += CodeName(codes[i][u], code);
+      }
     }
     goadb += '\n';
-    const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
     if (needed || standardNames.count(working)) listedEnd = goadb.size();
-    if (!needed && !(flags & kOtfNoReorder)) goadb.resize(start);
   }
   if (flags & kOtfNoReorder) goadb.resize(listedEnd);
   std::string psName;

@@ -883,11 +883,13 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
             std::none_of(latin1High.begin(), latin1High.end(), [&](const auto& e) { return e.first == u; }))
           latin1High.push_back({uint16_t(u), int16_t(c)});
       }
+  // Each value listed once: in order of values, searched by halves.
+  std::sort(latin1High.begin(), latin1High.end());
   auto latin1 = [&](uint32_t u) -> int {
     if (u < 256) return latin1Low[u];
-    for (const auto& e : latin1High)
-      if (e.first == u) return e.second;
-    return -1;
+    const auto at = std::lower_bound(latin1High.begin(), latin1High.end(), u,
+                                     [](const std::pair<uint16_t, int16_t>& e, uint32_t v) { return e.first < v; });
+    return at != latin1High.end() && at->first == u ? at->second : -1;
   };
   const int32_t* macPage = macRoman_ ? CodePageByIndex(9) : nullptr;
   auto nameFor = [&](GLYPH* g, uint32_t u) {

@@ -1,6 +1,7 @@
 #include "model/encoding/name_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,20 +78,35 @@ int NAMETABLE::ParseUniName(const char* name) {
 
 namespace {
 
-// The prefix of a name and its hash (FNV-1a) in one pass.
-uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
-  uint64_t key = 0;
-  uint32_t h = 2166136261u;
-  int i = 0;
-  for (; i < 8 && name[i]; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    key = key << 8 | c;
-    h = (h ^ c) * 16777619u;
-  }
-  if (i == 8)
+// A name's hash: its prefix mixed (MurmurHash3's finalizer, which spreads
+// the bytes of a short name, all in the high end, over the low bits), then
+// FNV-1a over the bytes past the first eight.
+uint32_t NameHash(uint64_t prefix, const char* name) {
+  uint64_t x = prefix;
+  x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
+  x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  uint32_t h = uint32_t(x ^ (x >> 33));
+  if (prefix & 0xFF)
     for (const char* p = name + 8; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  *hash = h;
-  return i == 0 ? 0 : key << (8 * (8 - i));
+  return h;
+}
+
+// The prefix of a name and its hash.
+uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
+  const uint64_t prefix = NamePrefix(name);
+  *hash = NameHash(prefix, name);
+  return prefix;
+}
+
+// NamePrefix of a name whose first eight bytes can be read, in one load.
+uint64_t ReadablePrefix(const char* name) {
+  if constexpr (std::endian::native != std::endian::little) return NamePrefix(name);
+  uint64_t w;
+  std::memcpy(&w, name, sizeof w);
+  // The bytes before the first zero one (none past the name counts).
+  if (const uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull)
+    w &= (zero & -zero) - 1;  // the first zero byte's high bit and above cleared
+  return __builtin_bswap64(w);
 }
 
 }  // namespace
@@ -124,10 +140,16 @@ void NAMETABLE::BuildIndexes() {
   while (slots < n + n / 2) slots *= 2;
   byHash_.assign(slots, NAMEKEY{0, -1});
   bool repeated = false;
+  const std::less<const char*> below;
+  const char* const text = text_.data();
+  const size_t readable = text_.size() + 1;
   for (size_t i = 0; i < n && !repeated; ++i) {
     const char* name = records.data[i].name;
-    uint32_t hash = 0;
-    const uint64_t prefix = NamePrefixAndHash(name, &hash);
+    // The names of the file read can be read eight bytes at a time (its
+    // terminator counted); others byte by byte.
+    const bool inText = !below(name, text) && below(name, text + readable) && size_t(name - text) + 8 <= readable;
+    const uint64_t prefix = inText ? ReadablePrefix(name) : NamePrefix(name);
+    const uint32_t hash = NameHash(prefix, name);
     for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
       NAMEKEY& slot = byHash_[at];
       if (slot.record < 0) {
@@ -256,7 +278,46 @@ bool NAMETABLE::Load(const char* path) {
     ++lines;
   records.Grow(lines);
   char cutLine[kNameLineMax + 1];
-  while (NextLine(text_, pos, &line, anyCR)) {
+  char* const data = &text_[0];
+  const size_t size = text_.size();
+  while (pos < size) {
+    // The usual line, "0x0041 A" or "0x0041 !Alpha" ended by LF, read in
+    // one pass; any other goes through the line reader below.
+    if (!anyCR) {
+      char* const s = data + pos;
+      char* q = s + 2;
+      uint32_t v = 0;
+      if (s[0] == '0' && (s[1] | 0x20) == 'x') {
+        for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
+      }
+      if (q > s + 2 && (*q == ' ' || *q == '\t')) {
+        while (*q == ' ' || *q == '\t') ++q;
+        const bool alternative = *q == '!';
+        char* const name = q + (alternative ? 1 : 0);
+        q = name;
+        // Eight bytes at a time up to the first below 0x21, where a name
+        // can end (the blanks and the terminator are all below it).
+        for (uint64_t w; std::endian::native == std::endian::little && q + 8 <= data + size; q += 8) {
+          std::memcpy(&w, q, sizeof w);
+          if (const uint64_t low = (w - 0x2121212121212121ull) & ~w & 0x8080808080808080ull) {
+            q += std::countr_zero(low) / 8;
+            break;
+          }
+        }
+        while (!kBytes.endsName[static_cast<unsigned char>(*q)]) ++q;
+        if (*q == '\n' && q > name && static_cast<unsigned char>(q[-1]) >= 32 && size_t(q - s) < kNameLineMax) {
+          *q = 0;
+          if (records.count >= records.capacity) records.Grow(1);
+          NAMERECORD& r = records.data[records.count++];
+          r.name = name;
+          r.value = v;
+          r.flags = alternative ? 1 : 0;
+          pos = size_t(q - data) + 1;
+          continue;
+        }
+      }
+    }
+    if (!NextLine(text_, pos, &line, anyCR)) break;
     // A line is read in place and its name ended there, so that the record
     // can point at it; a line cut by the length limit is read from a copy,
     // its name copied out.

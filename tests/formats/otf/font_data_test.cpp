@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +17,8 @@
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
+#include "opentype/font_layout.h"
+#include "opentype/ot_data.h"
 #include "support/file_contents.h"
 #include "support/harfbuzz_reading.h"
 #include "support/temp_dir.h"
@@ -133,6 +136,54 @@ TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {
       EXPECT_EQ(names.realNames.at(standIn), cases[i].written);
     }
   }
+}
+
+// A name feature text calls by an alias goes to the compiler as that alias,
+// its final name too where the order file takes it, and is written as the
+// alias where no PostScript name spells it; a name longer than the
+// compiler reads goes to it as its stand-in.
+TEST(CompilerGlyphNames, AliasedAndLongNames) {
+  const std::string longest(63, 'x'), tooLong(64, 'y');
+  const struct {
+    std::string name;
+    bool aliased;
+    const char* working;  // "" for the glyph's stand-in
+    const char* final;
+    const char* written;
+  } cases[] = {
+      {".notdef", false, ".notdef", ".notdef", ".notdef"},
+      {"a#1", true, "a_1", "a_1", "a#1"},
+      {"caf\xc3\xa9", true, "caf__", "caf__", "caf__"},
+      {"87", true, "_87", "_87", "87"},
+      {"b.sc", true, "b.sc", "b.sc", "b.sc"},
+      {longest, false, longest.c_str(), longest.c_str(), longest.c_str()},
+      {tooLong, false, "", "", tooLong.c_str()},
+  };
+  FONT font;
+  OT_DATA* data = FontLayoutData(&font, true);
+  ASSERT_NE(data, nullptr);
+  for (const auto& c : cases) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(c.name.c_str(), false);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+    // Feature text gives the names it cannot hold their aliases.
+    if (c.aliased) {
+      OT_GLYPHREF ref;
+      std::snprintf(ref.name, sizeof ref.name, "%s", c.name.c_str());
+      data->FeatureGlyphName(ref);
+    }
+  }
+  font.InvalidateNameIndex();
+  const COMPILERNAMES names = CompilerGlyphNames(&font);
+  std::map<std::string, std::string> written(names.replaced.begin(), names.replaced.end());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string standIn = "vx.glyph." + std::to_string(i);
+    EXPECT_EQ(names.working[i], *cases[i].working ? cases[i].working : standIn);
+    EXPECT_EQ(names.final[i], *cases[i].final ? cases[i].final : standIn);
+    EXPECT_EQ(written.count(cases[i].name) ? written[cases[i].name] : cases[i].name, cases[i].written);
+  }
+  EXPECT_EQ(names.longNames, std::vector<std::string>{tooLong});
 }
 
 // The glyph order file's final names: letters, digits, "_" and ".", not

@@ -20,6 +20,7 @@
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/sfnt_test_util.h"
+#include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph_stream.h"
@@ -359,6 +360,7 @@ TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
     std::istringstream in(dump);
     std::string line;
     std::map<std::pair<int, int>, int> pairs;
+    std::map<uint32_t, std::string> nameOf;  // code -> glyph name
     int glyphs = 0;
     while (std::getline(in, line)) {
       std::istringstream s(line);
@@ -377,6 +379,7 @@ TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
         std::set<uint32_t> want, got;
         std::string hex;
         while (s >> hex) want.insert(uint32_t(std::stoul(hex, nullptr, 16)));
+        for (uint32_t u : want) nameOf[u] = gname;
         for (int k = 0; k < g->UnicodeCount(); ++k) got.insert(g->GetUnicode(k));
         EXPECT_EQ(got, want) << gname;
         ++glyphs;
@@ -387,6 +390,18 @@ TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
       }
     }
     EXPECT_EQ(glyphs, r->font->GlyphCount());
+    // Each cell of the Windows Latin-1 code page names the glyph of its
+    // value, the first cell of a value listed twice.
+    const int32_t* page = CodePageByIndex(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(r->font->encoding, nullptr);
+    std::set<int32_t> seen;
+    for (int c = 0; c < 256; ++c) {
+      const int32_t u = page[1 + c];
+      if (u < 0 || !seen.insert(u).second || !nameOf.count(uint32_t(u))) continue;
+      const char* cell = r->font->encoding->GetName(c);
+      EXPECT_EQ(cell ? std::string(cell) : "", nameOf[uint32_t(u)]) << c;
+    }
     size_t found = 0;
     for (int i = 0; i < r->font->GlyphCount(); ++i) {
       const GLYPH* g = r->font->GetGlyph(i);

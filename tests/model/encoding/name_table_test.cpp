@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "framework/settings/profile_store.h"
 #include "model/encoding/aliases.h"
@@ -128,6 +129,59 @@ TEST(NameTable, LookupsAgreeWithAndWithoutRepeatedNames) {
     EXPECT_STREQ(t.Record(t.FindName("C"))->name, "C");
     EXARRAY<int> all;
     EXPECT_EQ(t.FindAllNames("C", all), int(valuesOfC.size()));
+  }
+}
+
+// The usual lines ("0x0041 A", LF ended) are read in one pass, any other
+// through the line reader, which reads a file of CR LF ends throughout:
+// each line, in both files, gives the same records.
+TEST(NameTable, UsualAndOtherLinesReadAlike) {
+  TempDir dir;
+  const std::string cases[] = {
+      "0x0041 A",
+      "0x0041 !Alpha",
+      "0X00c5\t\t Aring",
+      "0x1F600 grinning",
+      "0xFFFFFFFF big",
+      "0x100000041 nineDigits",
+      "0x41",
+      "0x41 ",
+      "0x41 !",
+      "0x41 !!bang",
+      "0x41\vvtab",
+      "0x41 A\x01",
+      "0x41 A\x01"
+      "B",
+      "0x41 A\x7f",
+      "0x41 A trailing words",
+      "0x41 A ",
+      std::string("0x41 A\0B", 8),
+      "0x41A",
+      "0x A",
+      "0x-1 minus",
+      "65 decimal",
+      "0101 octal",
+      "% 0x41 comment",
+      "",
+      "0x41 caf\xc3\xa9",
+      "0x42 " + std::string(2038, 'y'),
+      "0x42 " + std::string(2042, 'z'),
+      "0x42 " + std::string(2100, 'w') + "\n0x43 after",
+  };
+  for (const std::string& c : cases) {
+    auto records = [&](const std::string& eol) {
+      std::string text = "%%VELTRAX NAMETABLE" + eol + "0x0030 zero" + eol;
+      for (char ch : c + "\n0x0031 one\n") text += ch == '\n' ? eol : std::string(1, ch);
+      NAMETABLE t;
+      EXPECT_TRUE(t.Load(dir.Write("t.nam", text).c_str()));
+      std::vector<std::tuple<std::string, uint32_t, uint32_t>> out;
+      for (int i = 0; i < t.Count(); ++i) out.emplace_back(t.Record(i)->name, t.Record(i)->value, t.Record(i)->flags);
+      for (const auto& [name, value, flags] : out) EXPECT_EQ(t.Record(t.FindName(name.c_str()))->value, value);
+      return out;
+    };
+    const auto lf = records("\n");
+    EXPECT_EQ(lf, records("\r\n")) << c;
+    EXPECT_GE(lf.size(), 2u) << c;
   }
 }
 
