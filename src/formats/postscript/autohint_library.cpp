@@ -6959,46 +6959,52 @@ template <bool F, size_t k>
   return answer;
 }
 
-// `regs` holds %rbx (the element), %rbp (its type), %r12 and %r13 as the
-// module's code has them at the list tests' call, and takes them as its
-// code reads them where it goes on, which is answered.
-const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t* regs) {
-  auto* e = reinterpret_cast<PATH_ELEMENT*>(regs[0]);
-  uint64_t type = regs[1], r12 = regs[2], r13 = regs[3];
-  const int kind = test == g_runTests[0] ? 0 : test == g_runTests[1] ? 1 : 2;
-  PATH_ELEMENT* const putBack = FrameSlot<PATH_ELEMENT*>(frame, kRunPutBackSlot);
-  const bool putsBack = (first & 1) != 0;
-  RUN_STATE s;
-  s.Load();
+// An element's two lists in use and their answers (-1 where there is none),
+// as the list tests give them.
+struct RUN_LISTS {
+  SEGMENT_LIST *v, *h;
+  int a, b;
+};
+
+[[gnu::always_inline]] inline void RunListTests(const PATH_ELEMENT* e, RUN_STATE& s, RUN_LISTS& l) {
+  l.v = s.use[0] ? nullptr : SegmentsOf(e, true);
+  l.a = l.v ? RunListTest<false, 0>(l.v, s) : -1;
+  l.h = s.use[1] ? nullptr : SegmentsOf(e, false);
+  l.b = l.h ? RunListTest<true, 1>(l.h, s) : -1;
+}
+
+// The test of the two answers: `K` 0 both nonzero, 1 both -1, 2 the
+// module's code at `test`.
+template <int K>
+[[gnu::always_inline]] inline bool RunStays(int a, int b, const void* test) {
+  if constexpr (K == 0) {
+    return a != 0 && b != 0;
+  } else if constexpr (K == 1) {
+    return (a & b) == -1;
+  } else {
+    return reinterpret_cast<bool (*)(int, int)>(reinterpret_cast<uintptr_t>(test))(a, b);
+  }
+}
+
+// The loop from an element that is no move, its lists tested (`l`): `l`
+// and `regs` are left as the module's loop leaves its slots and registers
+// where it goes on (they are only read there).
+template <int K>
+__attribute__((noinline)) const char* RunElements(PATH_ELEMENT* e, const void* test, const PATH_ELEMENT* stopAt,
+                                                  RUN_STATE& s, RUN_LISTS& l, uint64_t* regs) {
+  uint64_t type = regs[1];
   const char* at = nullptr;
   for (;;) {
-    SEGMENT_LIST* const v = s.use[0] ? nullptr : SegmentsOf(e, true);
-    const int a = v ? RunListTest<false, 0>(v, s) : -1;
-    SEGMENT_LIST* const h = s.use[1] ? nullptr : SegmentsOf(e, false);
-    const int b = h ? RunListTest<true, 1>(h, s) : -1;
-    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[0]) = v;
-    FrameSlot<int32_t>(frame, kRunAnswerSlots[0]) = a;
-    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[1]) = h;
-    FrameSlot<int32_t>(frame, kRunAnswerSlots[1]) = b;
-    if (uint32_t(type) == 0) {
-      at = g_runCode + kRunMoveTests;
-      break;
-    }
-    r12 = uint32_t(a);
-    r13 = uint32_t(b);
-    const bool stay = kind == 0   ? a != 0 && b != 0
-                      : kind == 1 ? (a & b) == -1
-                                  : reinterpret_cast<bool (*)(int, int)>(reinterpret_cast<uintptr_t>(test))(a, b);
-    if (!stay) {
+    if (!RunStays<K>(l.a, l.b, test)) {
       at = g_runCode + kRunNewHints;
       break;
     }
-    if (s.use[0] != 1 && a == 1) {
-      g_runAdd(v, 0);
+    if (s.use[0] != 1 && l.a == 1) {
+      g_runAdd(l.v, 0);
       s.Load();
     }
-    if (s.use[1] != 1 && b == 1) {
-      g_runAdd(h, 1);
+    if (s.use[1] != 1 && l.b == 1) {
+      g_runAdd(l.h, 1);
       s.Load();
     }
     e = e->next;
@@ -7010,16 +7016,45 @@ const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t
     // where the first hints are put back, is left to it (%rbp and %r12,
     // which it sets there, are read nowhere else before they are set
     // again).
-    if (e->type == 0 || (e == putBack && putsBack)) {
+    if (e->type == 0 || e == stopAt) {
       at = g_runCode + kRunHead;
       break;
     }
     type = uint32_t(int32_t(e->type));
+    RunListTests(e, s, l);
   }
   regs[0] = reinterpret_cast<uintptr_t>(e);
   regs[1] = type;
-  regs[2] = r12;
-  regs[3] = r13;
+  regs[2] = uint32_t(l.a);
+  regs[3] = uint32_t(l.b);
+  return at;
+}
+
+// `regs` holds %rbx (the element), %rbp (its type), %r12 and %r13 as the
+// module's code has them at the list tests' call, and takes them as its
+// code reads them where it goes on, which is answered. The frame's slots
+// of the lists and answers hold the last element's tested.
+const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t* regs) {
+  auto* const e = reinterpret_cast<PATH_ELEMENT*>(regs[0]);
+  const PATH_ELEMENT* const stopAt = (first & 1) != 0 ? FrameSlot<PATH_ELEMENT*>(frame, kRunPutBackSlot) : nullptr;
+  RUN_STATE s;
+  s.Load();
+  RUN_LISTS l;
+  RunListTests(e, s, l);
+  const char* at = nullptr;
+  if (uint32_t(regs[1]) == 0) {
+    at = g_runCode + kRunMoveTests;
+  } else if (test == g_runTests[0]) {
+    at = RunElements<0>(e, test, stopAt, s, l, regs);
+  } else if (test == g_runTests[1]) {
+    at = RunElements<1>(e, test, stopAt, s, l, regs);
+  } else {
+    at = RunElements<2>(e, test, stopAt, s, l, regs);
+  }
+  FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[0]) = l.v;
+  FrameSlot<int32_t>(frame, kRunAnswerSlots[0]) = l.a;
+  FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[1]) = l.h;
+  FrameSlot<int32_t>(frame, kRunAnswerSlots[1]) = l.b;
   return at;
 }
 
