@@ -1536,7 +1536,8 @@ __attribute__((noinline)) void EndPointsSlowly(const PATH_ELEMENT* e, int32_t* x
 
 // Where both ends are such points (nearly always), they are read with no
 // call (so with no frame); any other pair goes through EndPointsSlowly.
-void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+[[gnu::always_inline]] inline void EndPointsOf(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1,
+                                               int32_t* y1) {
   const PATH_ELEMENT* const end = EndHolder(e);
   const PATH_ELEMENT* const before = end ? EndHolder(e->prev) : nullptr;
   if (!before) return EndPointsSlowly(e, x0, y0, x1, y1);
@@ -1545,6 +1546,10 @@ void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int
   *y1 = curve ? end->y3 : end->y;
   *x0 = beforeCurve ? before->x3 : before->x;
   *y0 = beforeCurve ? before->y3 : before->y;
+}
+
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  EndPointsOf(e, x0, y0, x1, y1);
 }
 
 // Within two units as the module compares: -0x1ff to 0x1ff, the
@@ -7150,6 +7155,93 @@ void RunExtraHintsDirectly(void* handle) {
 #endif
 }
 
+// GenHPts and GenVPts ask, for each element of the path they walk, where
+// it ends and where the one before it ends (GetEndPoints, into four slots
+// of their frames). A move's answer is read by neither: each goes on to
+// the next element, whose call sets the same slots again, or ends. For a
+// move's, the one before it is the closing element of the contour before,
+// whose end is found by walking that contour back to its start. Their
+// calls are pointed, through a jump on a page within their 32-bit reach,
+// at GenEnds, which answers as GetEndPoints' entry does (EndPoints), with
+// nothing found for a move whose answer comes with no message (any other
+// goes to the module's GetEndPoint where EndPoints would). Only changed
+// where the end points are found directly, in the build whose code is
+// known, by the first loader, and where such a page can be had.
+struct GEN_ENDS_CALL {
+  const char* name;
+  EXTRA_FUNCTION function;
+  size_t at;  // the call
+};
+constexpr GEN_ENDS_CALL kGenEndsCalls[2] = {{"GenHPts", {3352, 0xda6415d32260b54b}, 0xc8},
+                                            {"GenVPts", {3321, 0x4cb310a45fe490fb}, 0xe5}};
+unsigned char* g_genEndsCode[2] = {};  // the calls' 32-bit reaches
+unsigned char g_genEndsOwn[2][4] = {};
+unsigned char g_genEndsOurs[2][4] = {};
+bool g_directGenEnds = false;
+
+// Whether GetEndPoints answers a move with no message: the element before
+// it is none, a move, a line or a curve, or a closing element whose
+// contour's start is a move (as it is wherever the path starts with one).
+[[gnu::always_inline]] inline bool QuietMoveEnds(const PATH_ELEMENT* move) {
+  const PATH_ELEMENT* const before = move->prev;
+  if (!before || uint16_t(before->type) <= kCurveTo) return true;
+  const PATH_ELEMENT* const start = *g_pathStart;
+  return before->type == kClosePath && start && start->type == kMoveTo;
+}
+
+void GenEnds(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  if (e->type == kMoveTo && QuietMoveEnds(e)) return;
+  EndPointsOf(e, x0, y0, x1, y1);
+}
+
+bool SetGenEndsCode(bool own) {
+  bool written = true;
+  for (size_t k = 0; k < 2; ++k)
+    written = WriteCode(g_genEndsCode[k], own ? g_genEndsOwn[k] : g_genEndsOurs[k], 4) && written;
+  return written;
+}
+
+// After FindEndPointsDirectly, whose EndPoints answers the calls.
+void FindGenEndsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const void* const endPoints = dlsym(handle, "GetEndPoints");
+  unsigned char* call[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    const GEN_ENDS_CALL& c = kGenEndsCalls[k];
+    const char* code = nullptr;
+    if (!endPoints || !KnownNamedFunction(handle, c.name, c.function.size, c.function.bytes, &code) ||
+        CalledFrom(code, c.at) != endPoints)
+      return;
+    call[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + c.at;
+  }
+  const long page = sysconf(_SC_PAGESIZE);
+  void* const stub = PageNear(call[0], page);
+  if (!stub) return;
+  auto* const entry = static_cast<unsigned char*>(stub);
+  std::memset(entry, 0xcc, size_t(page));
+  WriteJump(entry, reinterpret_cast<const void*>(&GenEnds));
+  for (size_t k = 0; k < 2; ++k) {
+    const intptr_t reach = reinterpret_cast<intptr_t>(entry) - reinterpret_cast<intptr_t>(call[k] + 5);
+    if (reach != intptr_t(int32_t(reach))) {
+      munmap(stub, size_t(page));
+      return;
+    }
+    const int32_t to = int32_t(reach);
+    std::memcpy(g_genEndsOurs[k], &to, sizeof to);
+    g_genEndsCode[k] = call[k] + 1;
+    std::memcpy(g_genEndsOwn[k], g_genEndsCode[k], 4);
+  }
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_directGenEnds = SetGenEndsCode(false);
+#else
+  (void)handle;
+#endif
+}
+
 // Before it hints a glyph, the hinter looks for two contours that start at
 // the same point (CheckForDups: each move against every element after it,
 // reporting the first move found again through ReportDuplicates, with its
@@ -7652,6 +7744,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    FindGenEndsDirectly(handle);
     TestHintListsDirectly(handle);
     RemoveFlaresDirectly(handle);
     CheckJoinsDirectly(handle);
@@ -8575,6 +8668,47 @@ int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& be
 }
 
 bool AutohintLibraryRunsExtraHintsDirectly() { return LoadedWith(g_directRuns); }
+
+bool AutohintLibraryFindsGenEndsDirectly() { return LoadedWith(g_directGenEnds); }
+
+std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directGenEnds || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  *start = elements.data();
+  static std::string* reports = nullptr;
+  std::string text;
+  reports = &text;
+  lib.setReport([](char* message, int level) {
+    reports->append(" [").append(std::to_string(level)).append(" ").append(message).append("]");
+  });
+  // The module's own GetEndPoints, its entry's first bytes put back.
+  const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
+  if (own) SetEndPointEntries(true);
+  for (const PATH_ELEMENT& e : elements) {
+    int32_t v[4] = {-1, -1, -1, -1};
+    if (own) {
+      endPoints(&e, &v[0], &v[1], &v[2], &v[3]);
+    } else {
+      GenEnds(&e, &v[0], &v[1], &v[2], &v[3]);
+    }
+    for (const int32_t n : v) text.append(" ").append(std::to_string(n));
+    text += "\n";
+  }
+  if (own) SetEndPointEntries(false);
+  lib.setReport(nullptr);
+  reports = nullptr;
+  *start = startWas;
+  return text;
+}
+
+int AutohintLibraryHintGenEnds(const std::string& fontInfo, const std::string& bez, std::string& out,
+                               std::string& message, bool own) {
+  return HintWithCodeSwitched(g_directGenEnds, SetGenEndsCode, fontInfo, bez, out, message, own);
+}
 
 bool AutohintLibraryChecksDuplicatesDirectly() { return LoadedWith(g_directDups); }
 
