@@ -1536,7 +1536,8 @@ __attribute__((noinline)) void EndPointsSlowly(const PATH_ELEMENT* e, int32_t* x
 
 // Where both ends are such points (nearly always), they are read with no
 // call (so with no frame); any other pair goes through EndPointsSlowly.
-void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+[[gnu::always_inline]] inline void EndPointsOf(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1,
+                                               int32_t* y1) {
   const PATH_ELEMENT* const end = EndHolder(e);
   const PATH_ELEMENT* const before = end ? EndHolder(e->prev) : nullptr;
   if (!before) return EndPointsSlowly(e, x0, y0, x1, y1);
@@ -1545,6 +1546,10 @@ void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int
   *y1 = curve ? end->y3 : end->y;
   *x0 = beforeCurve ? before->x3 : before->x;
   *y0 = beforeCurve ? before->y3 : before->y;
+}
+
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  EndPointsOf(e, x0, y0, x1, y1);
 }
 
 // Within two units as the module compares: -0x1ff to 0x1ff, the
@@ -6959,46 +6964,52 @@ template <bool F, size_t k>
   return answer;
 }
 
-// `regs` holds %rbx (the element), %rbp (its type), %r12 and %r13 as the
-// module's code has them at the list tests' call, and takes them as its
-// code reads them where it goes on, which is answered.
-const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t* regs) {
-  auto* e = reinterpret_cast<PATH_ELEMENT*>(regs[0]);
-  uint64_t type = regs[1], r12 = regs[2], r13 = regs[3];
-  const int kind = test == g_runTests[0] ? 0 : test == g_runTests[1] ? 1 : 2;
-  PATH_ELEMENT* const putBack = FrameSlot<PATH_ELEMENT*>(frame, kRunPutBackSlot);
-  const bool putsBack = (first & 1) != 0;
-  RUN_STATE s;
-  s.Load();
+// An element's two lists in use and their answers (-1 where there is none),
+// as the list tests give them.
+struct RUN_LISTS {
+  SEGMENT_LIST *v, *h;
+  int a, b;
+};
+
+[[gnu::always_inline]] inline void RunListTests(const PATH_ELEMENT* e, RUN_STATE& s, RUN_LISTS& l) {
+  l.v = s.use[0] ? nullptr : SegmentsOf(e, true);
+  l.a = l.v ? RunListTest<false, 0>(l.v, s) : -1;
+  l.h = s.use[1] ? nullptr : SegmentsOf(e, false);
+  l.b = l.h ? RunListTest<true, 1>(l.h, s) : -1;
+}
+
+// The test of the two answers: `K` 0 both nonzero, 1 both -1, 2 the
+// module's code at `test`.
+template <int K>
+[[gnu::always_inline]] inline bool RunStays(int a, int b, const void* test) {
+  if constexpr (K == 0) {
+    return a != 0 && b != 0;
+  } else if constexpr (K == 1) {
+    return (a & b) == -1;
+  } else {
+    return reinterpret_cast<bool (*)(int, int)>(reinterpret_cast<uintptr_t>(test))(a, b);
+  }
+}
+
+// The loop from an element that is no move, its lists tested (`l`): `l`
+// and `regs` are left as the module's loop leaves its slots and registers
+// where it goes on (they are only read there).
+template <int K>
+__attribute__((noinline)) const char* RunElements(PATH_ELEMENT* e, const void* test, const PATH_ELEMENT* stopAt,
+                                                  RUN_STATE& s, RUN_LISTS& l, uint64_t* regs) {
+  uint64_t type = regs[1];
   const char* at = nullptr;
   for (;;) {
-    SEGMENT_LIST* const v = s.use[0] ? nullptr : SegmentsOf(e, true);
-    const int a = v ? RunListTest<false, 0>(v, s) : -1;
-    SEGMENT_LIST* const h = s.use[1] ? nullptr : SegmentsOf(e, false);
-    const int b = h ? RunListTest<true, 1>(h, s) : -1;
-    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[0]) = v;
-    FrameSlot<int32_t>(frame, kRunAnswerSlots[0]) = a;
-    FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[1]) = h;
-    FrameSlot<int32_t>(frame, kRunAnswerSlots[1]) = b;
-    if (uint32_t(type) == 0) {
-      at = g_runCode + kRunMoveTests;
-      break;
-    }
-    r12 = uint32_t(a);
-    r13 = uint32_t(b);
-    const bool stay = kind == 0   ? a != 0 && b != 0
-                      : kind == 1 ? (a & b) == -1
-                                  : reinterpret_cast<bool (*)(int, int)>(reinterpret_cast<uintptr_t>(test))(a, b);
-    if (!stay) {
+    if (!RunStays<K>(l.a, l.b, test)) {
       at = g_runCode + kRunNewHints;
       break;
     }
-    if (s.use[0] != 1 && a == 1) {
-      g_runAdd(v, 0);
+    if (s.use[0] != 1 && l.a == 1) {
+      g_runAdd(l.v, 0);
       s.Load();
     }
-    if (s.use[1] != 1 && b == 1) {
-      g_runAdd(h, 1);
+    if (s.use[1] != 1 && l.b == 1) {
+      g_runAdd(l.h, 1);
       s.Load();
     }
     e = e->next;
@@ -7010,16 +7021,45 @@ const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t
     // where the first hints are put back, is left to it (%rbp and %r12,
     // which it sets there, are read nowhere else before they are set
     // again).
-    if (e->type == 0 || (e == putBack && putsBack)) {
+    if (e->type == 0 || e == stopAt) {
       at = g_runCode + kRunHead;
       break;
     }
     type = uint32_t(int32_t(e->type));
+    RunListTests(e, s, l);
   }
   regs[0] = reinterpret_cast<uintptr_t>(e);
   regs[1] = type;
-  regs[2] = r12;
-  regs[3] = r13;
+  regs[2] = uint32_t(l.a);
+  regs[3] = uint32_t(l.b);
+  return at;
+}
+
+// `regs` holds %rbx (the element), %rbp (its type), %r12 and %r13 as the
+// module's code has them at the list tests' call, and takes them as its
+// code reads them where it goes on, which is answered. The frame's slots
+// of the lists and answers hold the last element's tested.
+const char* ExtraHintRun(char* frame, uint64_t first, const void* test, uint64_t* regs) {
+  auto* const e = reinterpret_cast<PATH_ELEMENT*>(regs[0]);
+  const PATH_ELEMENT* const stopAt = (first & 1) != 0 ? FrameSlot<PATH_ELEMENT*>(frame, kRunPutBackSlot) : nullptr;
+  RUN_STATE s;
+  s.Load();
+  RUN_LISTS l;
+  RunListTests(e, s, l);
+  const char* at = nullptr;
+  if (uint32_t(regs[1]) == 0) {
+    at = g_runCode + kRunMoveTests;
+  } else if (test == g_runTests[0]) {
+    at = RunElements<0>(e, test, stopAt, s, l, regs);
+  } else if (test == g_runTests[1]) {
+    at = RunElements<1>(e, test, stopAt, s, l, regs);
+  } else {
+    at = RunElements<2>(e, test, stopAt, s, l, regs);
+  }
+  FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[0]) = l.v;
+  FrameSlot<int32_t>(frame, kRunAnswerSlots[0]) = l.a;
+  FrameSlot<SEGMENT_LIST*>(frame, kRunListSlots[1]) = l.h;
+  FrameSlot<int32_t>(frame, kRunAnswerSlots[1]) = l.b;
   return at;
 }
 
@@ -7110,6 +7150,93 @@ void RunExtraHintsDirectly(void* handle) {
   g_runPatch = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + kRunAt;
   std::memcpy(g_runOwn, g_runPatch, kRunCodeSize);
   g_directRuns = SetRunCode(false);
+#else
+  (void)handle;
+#endif
+}
+
+// GenHPts and GenVPts ask, for each element of the path they walk, where
+// it ends and where the one before it ends (GetEndPoints, into four slots
+// of their frames). A move's answer is read by neither: each goes on to
+// the next element, whose call sets the same slots again, or ends. For a
+// move's, the one before it is the closing element of the contour before,
+// whose end is found by walking that contour back to its start. Their
+// calls are pointed, through a jump on a page within their 32-bit reach,
+// at GenEnds, which answers as GetEndPoints' entry does (EndPoints), with
+// nothing found for a move whose answer comes with no message (any other
+// goes to the module's GetEndPoint where EndPoints would). Only changed
+// where the end points are found directly, in the build whose code is
+// known, by the first loader, and where such a page can be had.
+struct GEN_ENDS_CALL {
+  const char* name;
+  EXTRA_FUNCTION function;
+  size_t at;  // the call
+};
+constexpr GEN_ENDS_CALL kGenEndsCalls[2] = {{"GenHPts", {3352, 0xda6415d32260b54b}, 0xc8},
+                                            {"GenVPts", {3321, 0x4cb310a45fe490fb}, 0xe5}};
+unsigned char* g_genEndsCode[2] = {};  // the calls' 32-bit reaches
+unsigned char g_genEndsOwn[2][4] = {};
+unsigned char g_genEndsOurs[2][4] = {};
+bool g_directGenEnds = false;
+
+// Whether GetEndPoints answers a move with no message: the element before
+// it is none, a move, a line or a curve, or a closing element whose
+// contour's start is a move (as it is wherever the path starts with one).
+[[gnu::always_inline]] inline bool QuietMoveEnds(const PATH_ELEMENT* move) {
+  const PATH_ELEMENT* const before = move->prev;
+  if (!before || uint16_t(before->type) <= kCurveTo) return true;
+  const PATH_ELEMENT* const start = *g_pathStart;
+  return before->type == kClosePath && start && start->type == kMoveTo;
+}
+
+void GenEnds(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  if (e->type == kMoveTo && QuietMoveEnds(e)) return;
+  EndPointsOf(e, x0, y0, x1, y1);
+}
+
+bool SetGenEndsCode(bool own) {
+  bool written = true;
+  for (size_t k = 0; k < 2; ++k)
+    written = WriteCode(g_genEndsCode[k], own ? g_genEndsOwn[k] : g_genEndsOurs[k], 4) && written;
+  return written;
+}
+
+// After FindEndPointsDirectly, whose EndPoints answers the calls.
+void FindGenEndsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const void* const endPoints = dlsym(handle, "GetEndPoints");
+  unsigned char* call[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    const GEN_ENDS_CALL& c = kGenEndsCalls[k];
+    const char* code = nullptr;
+    if (!endPoints || !KnownNamedFunction(handle, c.name, c.function.size, c.function.bytes, &code) ||
+        CalledFrom(code, c.at) != endPoints)
+      return;
+    call[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + c.at;
+  }
+  const long page = sysconf(_SC_PAGESIZE);
+  void* const stub = PageNear(call[0], page);
+  if (!stub) return;
+  auto* const entry = static_cast<unsigned char*>(stub);
+  std::memset(entry, 0xcc, size_t(page));
+  WriteJump(entry, reinterpret_cast<const void*>(&GenEnds));
+  for (size_t k = 0; k < 2; ++k) {
+    const intptr_t reach = reinterpret_cast<intptr_t>(entry) - reinterpret_cast<intptr_t>(call[k] + 5);
+    if (reach != intptr_t(int32_t(reach))) {
+      munmap(stub, size_t(page));
+      return;
+    }
+    const int32_t to = int32_t(reach);
+    std::memcpy(g_genEndsOurs[k], &to, sizeof to);
+    g_genEndsCode[k] = call[k] + 1;
+    std::memcpy(g_genEndsOwn[k], g_genEndsCode[k], 4);
+  }
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_directGenEnds = SetGenEndsCode(false);
 #else
   (void)handle;
 #endif
@@ -7617,6 +7744,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    FindGenEndsDirectly(handle);
     TestHintListsDirectly(handle);
     RemoveFlaresDirectly(handle);
     CheckJoinsDirectly(handle);
@@ -8540,6 +8668,47 @@ int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& be
 }
 
 bool AutohintLibraryRunsExtraHintsDirectly() { return LoadedWith(g_directRuns); }
+
+bool AutohintLibraryFindsGenEndsDirectly() { return LoadedWith(g_directGenEnds); }
+
+std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directGenEnds || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  *start = elements.data();
+  static std::string* reports = nullptr;
+  std::string text;
+  reports = &text;
+  lib.setReport([](char* message, int level) {
+    reports->append(" [").append(std::to_string(level)).append(" ").append(message).append("]");
+  });
+  // The module's own GetEndPoints, its entry's first bytes put back.
+  const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
+  if (own) SetEndPointEntries(true);
+  for (const PATH_ELEMENT& e : elements) {
+    int32_t v[4] = {-1, -1, -1, -1};
+    if (own) {
+      endPoints(&e, &v[0], &v[1], &v[2], &v[3]);
+    } else {
+      GenEnds(&e, &v[0], &v[1], &v[2], &v[3]);
+    }
+    for (const int32_t n : v) text.append(" ").append(std::to_string(n));
+    text += "\n";
+  }
+  if (own) SetEndPointEntries(false);
+  lib.setReport(nullptr);
+  reports = nullptr;
+  *start = startWas;
+  return text;
+}
+
+int AutohintLibraryHintGenEnds(const std::string& fontInfo, const std::string& bez, std::string& out,
+                               std::string& message, bool own) {
+  return HintWithCodeSwitched(g_directGenEnds, SetGenEndsCode, fontInfo, bez, out, message, own);
+}
 
 bool AutohintLibraryChecksDuplicatesDirectly() { return LoadedWith(g_directDups); }
 

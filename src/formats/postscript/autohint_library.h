@@ -610,6 +610,22 @@ bool AutohintLibraryRunsExtraHintsDirectly();
 int AutohintLibraryHintRun(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message,
                            bool own);
 
+// Whether the loaded library's GenHPts and GenVPts find where each element
+// and the one before it end through this program's code, with nothing
+// found for a move, whose answer they do not read (only a build whose code
+// is known is changed so).
+bool AutohintLibraryFindsGenEndsDirectly();
+// For a nonempty path of these elements, one line an element: the
+// messages, then the four ends (the one before it, then its own; -1 where
+// none is found) that GetEndPoints gives (`own`) or that GenHPts' and
+// GenVPts' calls find with this program's code; empty where the library
+// does not find them so.
+std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, bool own);
+// HintWithLibrary with those calls the module's own (`own`) or this
+// program's; -2 where the library does not make them so.
+int AutohintLibraryHintGenEnds(const std::string& fontInfo, const std::string& bez, std::string& out,
+                               std::string& message, bool own);
+
 // Whether the loaded library looks for contours that start at the same
 // point (CheckForDups) through this program's code (only a build whose code
 // is known is changed so).

@@ -105,12 +105,15 @@ TEST(AutohintLibrary, ElementListsArePrunedAndTestedAsTheModuleDoes) {
 
 // AutoExtraHints' code replaced by this program's: its first walks
 // (conflicts, carried segments, short elements) and the usual path of its
-// main loop (lists tested, hints kept and added to). With either the
-// module's own, every outline glyph of NimbusSans, and outlines with
-// elements a unit long (dropped as short), none (a point drawn twice),
-// stems side by side that the hints of one contour take on the next, and
-// contours drawn over each other, must be answered the same: the same hints
-// and messages.
+// main loop (lists tested, hints kept and added to); and GenHPts' and
+// GenVPts' calls for each element's ends (none found for a move). With
+// either the module's own, every outline glyph of NimbusSans, and outlines
+// with elements a unit long (dropped as short), none (a point drawn twice),
+// stems side by side that the hints of one contour take on the next,
+// contours drawn over each other, contours left open (a move after a line
+// or a curve), and paths that end with a move or start with no move (whose
+// ends come with the module's messages), must be answered the same: the
+// same hints and messages.
 struct ROUTING {
   const char* what;
   bool (*on)();
@@ -120,7 +123,8 @@ struct ROUTING {
 TEST(AutohintLibrary, ExtraHintsAnswerAsTheModuleAddsThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   const ROUTING routings[] = {{"walks", AutohintLibraryWalksExtraHintsDirectly, AutohintLibraryHintWalked},
-                              {"main loop", AutohintLibraryRunsExtraHintsDirectly, AutohintLibraryHintRun}};
+                              {"main loop", AutohintLibraryRunsExtraHintsDirectly, AutohintLibraryHintRun},
+                              {"ends of elements", AutohintLibraryFindsGenEndsDirectly, AutohintLibraryHintGenEnds}};
   if (autohint_test_paths::KnownHinterBuild()) {
     for (const ROUTING& r : routings) EXPECT_TRUE(r.on()) << r.what;
   }
@@ -163,6 +167,11 @@ TEST(AutohintLibrary, ExtraHintsAnswerAsTheModuleAddsThem) {
   glyphs.push_back(
       "sc\n100 0 rmt\n80 0 rdt\n0 500 rdt\n-80 0 rdt\ncp\n104 4 rmt\n80 0 rdt\n0 500 rdt\n-80 0 "
       "rdt\ncp\ned\n");
+  glyphs.push_back(
+      "sc\n100 0 rmt\n300 0 rdt\n0 500 rdt\n400 0 rmt\n0 500 rdt\n100 0 100 -100 0 -500 rct\n200 0 "
+      "rmt\n80 0 rdt\n0 300 rdt\ncp\ned\n");
+  glyphs.push_back("sc\n100 0 rmt\n300 0 rdt\n0 500 rdt\n-300 0 rdt\ncp\n600 600 rmt\ned\n");
+  glyphs.push_back("sc\n100 0 rdt\n0 500 rdt\n-100 0 rdt\ncp\n300 0 rmt\n80 0 rdt\n0 300 rdt\n-80 0 rdt\ncp\ned\n");
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (font->GetGlyph(i)->nodeCount) glyphs.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
   ASSERT_GT(glyphs.size(), 500u);

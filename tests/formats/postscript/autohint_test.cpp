@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1469,6 +1470,45 @@ TEST(Autohint, EndPointsAreFoundAsTheModuleFindsThem) {
     EXPECT_FALSE(own.empty());
     EXPECT_EQ(AutohintLibraryEndPoints(path, false), own);
   }
+}
+
+// The ends GenHPts and GenVPts ask for, element by element, found as the
+// module's own GetEndPoints finds them. A move's, which neither of them
+// reads, may be left unfound, but only where the module finds it with no
+// message: first in the path, after a line, a curve or a closing element
+// (also one whose contour's start is the path's, no move). (An element of
+// a kind the module does not know is its error, which ends a glyph's
+// hinting; it is not raised outside of one.)
+TEST(Autohint, EndsForSegmentsAreFoundAsTheModuleFindsThem) {
+  if (!HaveHinter() || !AutohintLibraryAvailable() || !AutohintLibraryFindsGenEndsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  auto move = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; };
+  auto line = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; };
+  auto curve = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{2, 17, 19, x, y}; };
+  auto close = [] { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; };
+  const std::vector<std::vector<AUTOHINTELEMENT>> paths = {
+      {move(100, 200), line(300, 200), curve(300, 500), close(), move(-700, 800), line(-700, 900), close()},
+      {move(0, 0), line(500, 0), move(600, 0), curve(900, 300), move(1000, 0), line(1000, 100)},
+      {line(100, 100), curve(400, 100), close(), move(500, 500), line(600, 600), close()},
+  };
+  bool unfound = false;
+  for (const auto& path : paths) {
+    const std::string own = AutohintLibraryGenEnds(path, true), ours = AutohintLibraryGenEnds(path, false);
+    ASSERT_FALSE(own.empty());
+    std::istringstream ownLines(own), ourLines(ours);
+    std::string want, got;
+    for (const AUTOHINTELEMENT& e : path) {
+      ASSERT_TRUE(std::getline(ownLines, want) && std::getline(ourLines, got));
+      if (e.type == 0 && got == " -1 -1 -1 -1") {
+        EXPECT_EQ(want.find('['), std::string::npos) << want;
+        unfound = true;
+      } else {
+        EXPECT_EQ(got, want);
+      }
+    }
+    EXPECT_FALSE(std::getline(ourLines, got));
+  }
+  EXPECT_TRUE(unfound);
 }
 
 // A hinter child that speaks for Python's psautohint (the pool runs it as
