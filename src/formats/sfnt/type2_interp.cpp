@@ -398,42 +398,81 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
   if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return 0;
   int64_t sx = currentX[0], sy = currentY[0];
   bool straight = Straight(g);
+  // The three points of curve c from the current point (sx, sy), as
+  // int16_t, in the order they come; false when one leaves 16 bits or an
+  // operand is not whole (`whole` true: each is known to be).
+  auto points = [&](auto whole, int c, int64_t& x, int64_t& y, int16_t(&pts)[3][2]) __attribute__((always_inline)) {
+    int idx[3][2];
+    entries(c, idx);
+    x = sx, y = sy;
+    bool ok = true;
+    // Each point within 16 bits: every sum plus 32768 below 65536.
+    uint64_t spread = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int ix = idx[k][0], iy = idx[k][1];
+      if (ix >= 0) {
+        if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
+        x += whole ? integers[ix] : values[ix][0];
+      }
+      if (iy >= 0) {
+        if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+        y += whole ? integers[iy] : values[iy][0];
+      }
+      spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
+      pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
+    }
+    return ok && spread <= 65535;
+  };
+  int c = 0;
+  // Whole operands of a glyph keeping no exact points yet, the nodes
+  // written straight into the room made while it takes them (as
+  // PutWholeNode writes each), the glyph's count, size and last node set
+  // once for them all.
+  if (straight && !mixedOperands_ && !fractional_) {
+    constexpr int kSize = 14;
+    char* const buffer = reinterpret_cast<char*>(g->buffer);
+    const int capacity = g->capacity;
+    int used = g->used;
+    uint16_t* record = nullptr;
+    for (; c < count && used + kSize <= capacity; ++c) {
+      int64_t x, y;
+      int16_t pts[3][2];
+      if (!points(std::true_type(), c, x, y, pts)) break;
+      sx = x, sy = y;
+      // A curve node stores its end first, then the two controls.
+      record = reinterpret_cast<uint16_t*>(buffer + used);
+      record[0] = nCURVE;
+      record[1] = uint16_t(pts[2][0]), record[2] = uint16_t(pts[2][1]);
+      record[3] = uint16_t(pts[0][0]), record[4] = uint16_t(pts[0][1]);
+      record[5] = uint16_t(pts[1][0]), record[6] = uint16_t(pts[1][1]);
+      used += kSize;
+    }
+    if (c > 0) {
+      g->lastNode = reinterpret_cast<NODE*>(record);
+      g->used = used;
+      g->nodeCount += c;
+      exactUnkept_ += 3 * size_t(c);
+    }
+  }
   // Operands known to be whole (`whole` true) are not looked at again.
   auto run = [&](auto whole) __attribute__((always_inline)) {
-    int c = 0;
     for (; c < count; ++c) {
-      int idx[3][2];
-      entries(c, idx);
-      int64_t x = sx, y = sy;
+      int64_t x, y;
       int16_t pts[3][2];
-      bool ok = true;
-      // Each point within 16 bits: every sum plus 32768 below 65536.
-      uint64_t spread = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int ix = idx[k][0], iy = idx[k][1];
-        if (ix >= 0) {
-          if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
-          x += whole ? integers[ix] : values[ix][0];
-        }
-        if (iy >= 0) {
-          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
-          y += whole ? integers[iy] : values[iy][0];
-        }
-        spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
-        pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
-      }
-      if (!ok || spread > 65535) break;
+      if (!points(whole, c, x, y, pts)) break;
       sx = x, sy = y;
       AppendWholeCurve(g, pts, straight);
     }
-    return c;
   };
-  const int done = mixedOperands_ ? run(std::false_type()) : run(std::true_type());
-  if (done > 0) {
+  if (mixedOperands_)
+    run(std::false_type());
+  else
+    run(std::true_type());
+  if (c > 0) {
     currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
     exactX[0] = double(sx), exactY[0] = double(sy);
   }
-  return done;
+  return c;
 }
 
 template <class Entries>
