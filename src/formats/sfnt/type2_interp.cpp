@@ -115,7 +115,13 @@ void CFF_READER::WidthRule(GLYPH* g, bool extra) {
 }
 
 int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
-  for (int m = 0; m < kMaxMasters; ++m) currentX[m] = currentY[m] = 0, exactX[m] = exactY[m] = 0.0;
+  // Entries past the font's masters are only ever copies of master 0 (blend
+  // changes masters 1 to n - 1 alone), so a glyph whose layers and hints are
+  // the font's masters keeps just those; anything else keeps them all. The
+  // current point is read for no master past those kept.
+  const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
+  span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
+  for (int m = 0; m < span_; ++m) currentX[m] = currentY[m] = 0, exactX[m] = exactY[m] = 0.0;
   hstems = vstems = 0;
   endFlag = 0;
   depth = 0;
@@ -131,11 +137,6 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
   }
-  // Entries past the font's masters are only ever copies of master 0 (blend
-  // changes masters 1 to n - 1 alone), so a glyph whose layers and hints are
-  // the font's masters keeps just those; anything else keeps them all.
-  const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
-  span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
   mixedOperands_ = false;
   oneLayer_ = g && masters == 1 && g->layers == 1;
@@ -593,16 +594,19 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   // stack of them leaves 32 bits (where the rounding below would clamp).
   if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
     std::vector<int32_t>& edges = exactStems_[kind - 1];
+    const size_t at = edges.size();
+    edges.resize(at + 2 * size_t(pairs));
+    int32_t* edge = edges.data() + at;
     int64_t pos = 0, wid = 0;
-    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+    for (int k = 0, i = first; k < pairs; ++k, i += 2, edge += 2) {
       pos += wid + integers[i];
       wid = integers[i + 1];
       SHINT& h = direct[k];
       h.position = int16_t(pos);
       h.width = Wrap16(wid);
       const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
-      edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
-      edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
+      edge[0] = inRange ? int32_t(pos) * 65536 : h.position * 65536;
+      edge[1] = inRange ? int32_t(wid) * 65536 : h.width * 65536;
     }
     (kind == 1 ? hstems : vstems) += pairs;
     kept->count += pairs;
@@ -696,6 +700,18 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     }
     replace.count = int32_t(out - replace.data);
   }
+  // The bytes of a hint mask (written above) and of a mask that keeps
+  // nothing are passed over; one cut off is the end of the data.
+  if (record || !g || !g->hints) {
+    const uint32_t left = cs_.end > cs_.pos ? cs_.end - cs_.pos : 0;
+    if (uint32_t(bytes) > left) {
+      cs_.pos += left;
+      return kCffEnd;
+    }
+    cs_.pos += uint32_t(bytes);
+    depth = 0;
+    return 0;
+  }
   // A counter mask of three stems of a direction in a stem3 pattern is an
   // hstem3 or vstem3, kept as such; other counter masks are not kept.
   int counters[3][3];
@@ -703,14 +719,13 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   for (int b = 0; b < bytes; ++b) {
     if (cs_.pos >= cs_.end) return kCffEnd;
     const uint8_t mask = cs_.data[cs_.pos++];
-    if (g && !record && g->hints)
-      for (int bit = 0; bit < 8; ++bit) {
-        const int k = b * 8 + bit;
-        if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
-        const int kind = k < hstems ? 1 : 2;
-        if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
-        ++counted[kind];
-      }
+    for (int bit = 0; bit < 8; ++bit) {
+      const int k = b * 8 + bit;
+      if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
+      const int kind = k < hstems ? 1 : 2;
+      if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
+      ++counted[kind];
+    }
   }
   for (int kind = 1; kind <= 2; ++kind) {
     if (counted[kind] != 3) continue;
