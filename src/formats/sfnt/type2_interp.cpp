@@ -74,6 +74,31 @@ enum T2Op : int {
   t2flex1 = 1037,
 };
 
+// RoundToLong by integer conversion wherever v - 0.5 lies inside the
+// 32-bit range (every point of a charstring): the conversion, toward zero,
+// is the ceiling of a value at or below 0, one less than it of any other
+// value with a fraction. The same ceil(v - 0.5), without its floating-point
+// ceiling; any other value (and NaN) is left to RoundToLong.
+inline int32_t Nearest(double v) {
+  const double t = v - 0.5;
+  if (t > -2147483648.0 && t < 2147483647.0) {
+    const int32_t i = int32_t(t);
+    return double(i) < t ? i + 1 : i;
+  }
+  return RoundToLong(v);
+}
+
+// RoundToShort by Nearest.
+inline int16_t NearestShort(double v) { return int16_t(uint16_t(uint32_t(Nearest(v)))); }
+
+// std::llround of a value below 2^52 in size (a 16.16 coordinate): half
+// away from zero, its fraction taken off exactly.
+inline int64_t HalfAway(double v) {
+  const int64_t whole = int64_t(v);
+  const double fraction = v - double(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
+
 }  // namespace
 
 int CFF_READER::PushInt(int32_t v) {
@@ -205,9 +230,9 @@ void CFF_READER::KeepExactPoint(int32_t x, int32_t y, bool current) {
     const int16_t stored = Wrap16(whole);
     // A point at a whole unit (most are) is stored as it is.
     if (exact == double(whole) && whole == stored) return int32_t(stored) * 65536;
-    if (useExact && RoundToShort(exact) == stored && std::abs(exact) < 32767.0) {
-      const int32_t v = int32_t(std::llround(exact * 65536.0));
-      if (RoundToShort(v / 65536.0) == stored) return v;
+    if (useExact && NearestShort(exact) == stored && std::abs(exact) < 32767.0) {
+      const int32_t v = int32_t(HalfAway(exact * 65536.0));
+      if (NearestShort(v / 65536.0) == stored) return v;
     }
     return int32_t(stored) * 65536;
   };
@@ -250,14 +275,14 @@ void CFF_READER::MoveByExact(int ix, int iy) {
     const double r = Real(i);
     const int32_t v = Value(i, m);
     if (r == double(v)) return r;
-    return masters == 1 && RoundToLong(r) == v ? r : double(v);
+    return masters == 1 && Nearest(r) == v ? r : double(v);
   };
   auto step = [](int32_t& current, double& exact, double d) {
-    if (exact != double(current) && RoundToLong(exact) != current) exact = current;  // moved elsewhere (flex)
+    if (exact != double(current) && Nearest(exact) != current) exact = current;  // moved elsewhere (flex)
     exact += d;
     if (std::abs(exact) < 2147483647.0) {
       const int32_t whole = int32_t(exact);
-      current = double(whole) == exact ? whole : RoundToLong(exact);
+      current = double(whole) == exact ? whole : Nearest(exact);
     } else {
       current = Wrap32(int64_t(current) + int64_t(d));
     }

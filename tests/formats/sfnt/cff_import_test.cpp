@@ -793,6 +793,26 @@ TEST(Type2Charstrings, BlendGivesEachMasterItsValue) {
   EXPECT_EQ(Path(g, 1), std::vector<std::string>{"17 15 0"});
 }
 
+// Each glyph a reader runs starts at the origin in every master, wherever
+// the one before it ended (in its masters or in all of them).
+TEST(Type2Charstrings, EachGlyphStartsAtTheOriginOfEveryMaster) {
+  CFF_READER reader;
+  reader.masters = 2;
+  const Bytes away = Asm("10 5 1 blend 7 3 1 blend rmoveto endchar");
+  const Bytes back = Asm("0 5 rmoveto endchar");
+  // The first glyph of the font's two layers, or of one layer (every
+  // master's entries kept).
+  for (const int layers : {2, 1}) {
+    SCOPED_TRACE(layers);
+    GLYPH first(layers), second(2);
+    ASSERT_EQ(reader.RunCharstring(&first, away.data(), uint32_t(away.size())), 0);
+    EXPECT_EQ(Path(first, 0), std::vector<std::string>{"17 10 7"});
+    ASSERT_EQ(reader.RunCharstring(&second, back.data(), uint32_t(back.size())), 0);
+    EXPECT_EQ(Path(second, 0), std::vector<std::string>{"17 0 5"});
+    EXPECT_EQ(Path(second, 1), std::vector<std::string>{"17 0 5"});
+  }
+}
+
 // A glyph of two masters keeps each master's value through the stack
 // operators, and an accent's offset for the layers past them is master 0's.
 TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
