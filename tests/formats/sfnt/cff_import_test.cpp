@@ -774,6 +774,18 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(std::vector<int32_t>(quarter, quarter + 8),
             (std::vector<int32_t>{0, 0, 16384, 20 * 65536, 16384, 0, 16384, 10 * 65536}));
+  // Half a 16.16 step from the origin (a fraction only arithmetic gives)
+  // keeps the step, rounded away from zero on either side.
+  for (const int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    MiniCff half;
+    half.charstrings = {Asm("0 0 rmoveto " + std::to_string(sign) + " 256 div 512 div 0 rlineto endchar")};
+    auto h = ImportMini(half);
+    ASSERT_EQ(h.code, 0);
+    const int32_t* step = h.Glyph(0)->ExactPoints();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(step, step + 4), (std::vector<int32_t>{0, 0, sign, 0}));
+  }
   // A glyph of whole units keeps none.
   MiniCff whole;
   whole.charstrings = {Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto -20 -20 rlineto endchar")};
