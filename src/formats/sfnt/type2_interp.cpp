@@ -4,6 +4,7 @@
 // per-master deltas into per-master values. Without a glyph it evaluates
 // the small charstrings a DICT may embed.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -98,6 +99,13 @@ inline int64_t HalfAway(double v) {
   const double fraction = v - double(whole);
   return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
 }
+
+// The bits set in each byte.
+constexpr auto kSetBits = [] {
+  std::array<uint8_t, 256> bits{};
+  for (int b = 1; b < 256; ++b) bits[size_t(b)] = uint8_t(bits[size_t(b >> 1)] + (b & 1));
+  return bits;
+}();
 
 }  // namespace
 
@@ -699,8 +707,7 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     const int present = int(std::min<uint32_t>(uint32_t(bytes), cs_.end > cs_.pos ? cs_.end - cs_.pos : 0));
     // The set bits bound the records (a bit past the last stem names none).
     int set = 0;
-    for (int b = 0; b < present; ++b)
-      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask; mask &= mask - 1) ++set;
+    for (int b = 0; b < present; ++b) set += kSetBits[cs_.data[cs_.pos + uint32_t(b)]];
     replace.Grow((first ? 1 + stems : 0) + 1 + set);
     REPLACERECORD* out = replace.data + replace.count;
     auto put = [&out](uint16_t type, int32_t index) {
