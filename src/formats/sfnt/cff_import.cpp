@@ -810,10 +810,20 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
       }
       g->MarkSmoothNodes(0);
       // Fractional positions stay beside the whole-unit outline.
-      if (std::vector<int32_t> exact = TakeExactPoints(); !exact.empty()) g->SetExactPoints(std::move(exact));
-      std::vector<int32_t> exactH, exactV;
-      TakeExactStems(exactH, exactV);
-      if (!exactH.empty() || !exactV.empty()) g->SetExactStems(std::move(exactH), std::move(exactV));
+      if (!fractional_) {
+        // Nothing kept (as TakeExactPoints leaves it: no point was kept).
+        exactGlyph_ = nullptr;
+        exactUnkept_ = 0;
+      } else if (std::vector<int32_t> exact = TakeExactPoints(); !exact.empty()) {
+        g->SetExactPoints(std::move(exact));
+      }
+      // Stem edges are kept only when one has a fraction (the glyph's next
+      // run clears those of any other).
+      if (fractionalStems_) {
+        std::vector<int32_t> exactH, exactV;
+        TakeExactStems(exactH, exactV);
+        g->SetExactStems(std::move(exactH), std::move(exactV));
+      }
       g->UpdateHintReplaceFlags();
       TakeRoomBack(g, true);
       g->InvalidateIndex();

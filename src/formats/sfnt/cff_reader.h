@@ -114,7 +114,7 @@ class CFF_READER {
   // The current point of each layer as point p of a node.
   void StoreCurrent(NODE& node, int p, int layers) const;
   // The current point moved by entry i (x) and entry j (y), -1 for none.
-  void MoveBy(int ix, int iy) {
+  __attribute__((always_inline)) void MoveBy(int ix, int iy) {
     // Every move of every glyph passes here: a single master's whole-number
     // steps, nearly all of them, take the short way.
     if (masters == 1) {

@@ -4,6 +4,7 @@
 // per-master deltas into per-master values. Without a glyph it evaluates
 // the small charstrings a DICT may embed.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -74,6 +75,38 @@ enum T2Op : int {
   t2flex1 = 1037,
 };
 
+// RoundToLong by integer conversion wherever v - 0.5 lies inside the
+// 32-bit range (every point of a charstring): the conversion, toward zero,
+// is the ceiling of a value at or below 0, one less than it of any other
+// value with a fraction. The same ceil(v - 0.5), without its floating-point
+// ceiling; any other value (and NaN) is left to RoundToLong.
+inline int32_t Nearest(double v) {
+  const double t = v - 0.5;
+  if (t > -2147483648.0 && t < 2147483647.0) {
+    const int32_t i = int32_t(t);
+    return double(i) < t ? i + 1 : i;
+  }
+  return RoundToLong(v);
+}
+
+// RoundToShort by Nearest.
+inline int16_t NearestShort(double v) { return int16_t(uint16_t(uint32_t(Nearest(v)))); }
+
+// std::llround of a value below 2^52 in size (a 16.16 coordinate): half
+// away from zero, its fraction taken off exactly.
+inline int64_t HalfAway(double v) {
+  const int64_t whole = int64_t(v);
+  const double fraction = v - double(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
+
+// The bits set in each byte.
+constexpr auto kSetBits = [] {
+  std::array<uint8_t, 256> bits{};
+  for (int b = 1; b < 256; ++b) bits[size_t(b)] = uint8_t(bits[size_t(b >> 1)] + (b & 1));
+  return bits;
+}();
+
 }  // namespace
 
 int CFF_READER::PushInt(int32_t v) {
@@ -115,7 +148,13 @@ void CFF_READER::WidthRule(GLYPH* g, bool extra) {
 }
 
 int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
-  for (int m = 0; m < kMaxMasters; ++m) currentX[m] = currentY[m] = 0, exactX[m] = exactY[m] = 0.0;
+  // Entries past the font's masters are only ever copies of master 0 (blend
+  // changes masters 1 to n - 1 alone), so a glyph whose layers and hints are
+  // the font's masters keeps just those; anything else keeps them all. The
+  // current point is read for no master past those kept.
+  const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
+  span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
+  for (int m = 0; m < span_; ++m) currentX[m] = currentY[m] = 0, exactX[m] = exactY[m] = 0.0;
   hstems = vstems = 0;
   endFlag = 0;
   depth = 0;
@@ -131,11 +170,6 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
   }
-  // Entries past the font's masters are only ever copies of master 0 (blend
-  // changes masters 1 to n - 1 alone), so a glyph whose layers and hints are
-  // the font's masters keeps just those; anything else keeps them all.
-  const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
-  span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
   mixedOperands_ = false;
   oneLayer_ = g && masters == 1 && g->layers == 1;
@@ -204,9 +238,9 @@ void CFF_READER::KeepExactPoint(int32_t x, int32_t y, bool current) {
     const int16_t stored = Wrap16(whole);
     // A point at a whole unit (most are) is stored as it is.
     if (exact == double(whole) && whole == stored) return int32_t(stored) * 65536;
-    if (useExact && RoundToShort(exact) == stored && std::abs(exact) < 32767.0) {
-      const int32_t v = int32_t(std::llround(exact * 65536.0));
-      if (RoundToShort(v / 65536.0) == stored) return v;
+    if (useExact && NearestShort(exact) == stored && std::abs(exact) < 32767.0) {
+      const int32_t v = int32_t(HalfAway(exact * 65536.0));
+      if (NearestShort(v / 65536.0) == stored) return v;
     }
     return int32_t(stored) * 65536;
   };
@@ -249,14 +283,14 @@ void CFF_READER::MoveByExact(int ix, int iy) {
     const double r = Real(i);
     const int32_t v = Value(i, m);
     if (r == double(v)) return r;
-    return masters == 1 && RoundToLong(r) == v ? r : double(v);
+    return masters == 1 && Nearest(r) == v ? r : double(v);
   };
   auto step = [](int32_t& current, double& exact, double d) {
-    if (exact != double(current) && RoundToLong(exact) != current) exact = current;  // moved elsewhere (flex)
+    if (exact != double(current) && Nearest(exact) != current) exact = current;  // moved elsewhere (flex)
     exact += d;
     if (std::abs(exact) < 2147483647.0) {
       const int32_t whole = int32_t(exact);
-      current = double(whole) == exact ? whole : RoundToLong(exact);
+      current = double(whole) == exact ? whole : Nearest(exact);
     } else {
       current = Wrap32(int64_t(current) + int64_t(d));
     }
@@ -398,42 +432,81 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
   if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return 0;
   int64_t sx = currentX[0], sy = currentY[0];
   bool straight = Straight(g);
+  // The three points of curve c from the current point (sx, sy), as
+  // int16_t, in the order they come; false when one leaves 16 bits or an
+  // operand is not whole (`whole` true: each is known to be).
+  auto points = [&](auto whole, int c, int64_t& x, int64_t& y, int16_t(&pts)[3][2]) __attribute__((always_inline)) {
+    int idx[3][2];
+    entries(c, idx);
+    x = sx, y = sy;
+    bool ok = true;
+    // Each point within 16 bits: every sum plus 32768 below 65536.
+    uint64_t spread = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int ix = idx[k][0], iy = idx[k][1];
+      if (ix >= 0) {
+        if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
+        x += whole ? integers[ix] : values[ix][0];
+      }
+      if (iy >= 0) {
+        if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+        y += whole ? integers[iy] : values[iy][0];
+      }
+      spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
+      pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
+    }
+    return ok && spread <= 65535;
+  };
+  int c = 0;
+  // Whole operands of a glyph keeping no exact points yet, the nodes
+  // written straight into the room made while it takes them (as
+  // PutWholeNode writes each), the glyph's count, size and last node set
+  // once for them all.
+  if (straight && !mixedOperands_ && !fractional_) {
+    constexpr int kSize = 14;
+    char* const buffer = reinterpret_cast<char*>(g->buffer);
+    const int capacity = g->capacity;
+    int used = g->used;
+    uint16_t* record = nullptr;
+    for (; c < count && used + kSize <= capacity; ++c) {
+      int64_t x, y;
+      int16_t pts[3][2];
+      if (!points(std::true_type(), c, x, y, pts)) break;
+      sx = x, sy = y;
+      // A curve node stores its end first, then the two controls.
+      record = reinterpret_cast<uint16_t*>(buffer + used);
+      record[0] = nCURVE;
+      record[1] = uint16_t(pts[2][0]), record[2] = uint16_t(pts[2][1]);
+      record[3] = uint16_t(pts[0][0]), record[4] = uint16_t(pts[0][1]);
+      record[5] = uint16_t(pts[1][0]), record[6] = uint16_t(pts[1][1]);
+      used += kSize;
+    }
+    if (c > 0) {
+      g->lastNode = reinterpret_cast<NODE*>(record);
+      g->used = used;
+      g->nodeCount += c;
+      exactUnkept_ += 3 * size_t(c);
+    }
+  }
   // Operands known to be whole (`whole` true) are not looked at again.
   auto run = [&](auto whole) __attribute__((always_inline)) {
-    int c = 0;
     for (; c < count; ++c) {
-      int idx[3][2];
-      entries(c, idx);
-      int64_t x = sx, y = sy;
+      int64_t x, y;
       int16_t pts[3][2];
-      bool ok = true;
-      // Each point within 16 bits: every sum plus 32768 below 65536.
-      uint64_t spread = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int ix = idx[k][0], iy = idx[k][1];
-        if (ix >= 0) {
-          if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
-          x += whole ? integers[ix] : values[ix][0];
-        }
-        if (iy >= 0) {
-          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
-          y += whole ? integers[iy] : values[iy][0];
-        }
-        spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
-        pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
-      }
-      if (!ok || spread > 65535) break;
+      if (!points(whole, c, x, y, pts)) break;
       sx = x, sy = y;
       AppendWholeCurve(g, pts, straight);
     }
-    return c;
   };
-  const int done = mixedOperands_ ? run(std::false_type()) : run(std::true_type());
-  if (done > 0) {
+  if (mixedOperands_)
+    run(std::false_type());
+  else
+    run(std::true_type());
+  if (c > 0) {
     currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
     exactX[0] = double(sx), exactY[0] = double(sy);
   }
-  return done;
+  return c;
 }
 
 template <class Entries>
@@ -554,16 +627,19 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   // stack of them leaves 32 bits (where the rounding below would clamp).
   if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
     std::vector<int32_t>& edges = exactStems_[kind - 1];
+    const size_t at = edges.size();
+    edges.resize(at + 2 * size_t(pairs));
+    int32_t* edge = edges.data() + at;
     int64_t pos = 0, wid = 0;
-    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+    for (int k = 0, i = first; k < pairs; ++k, i += 2, edge += 2) {
       pos += wid + integers[i];
       wid = integers[i + 1];
       SHINT& h = direct[k];
       h.position = int16_t(pos);
       h.width = Wrap16(wid);
       const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
-      edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
-      edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
+      edge[0] = inRange ? int32_t(pos) * 65536 : h.position * 65536;
+      edge[1] = inRange ? int32_t(wid) * 65536 : h.width * 65536;
     }
     (kind == 1 ? hstems : vstems) += pairs;
     kept->count += pairs;
@@ -631,8 +707,7 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     const int present = int(std::min<uint32_t>(uint32_t(bytes), cs_.end > cs_.pos ? cs_.end - cs_.pos : 0));
     // The set bits bound the records (a bit past the last stem names none).
     int set = 0;
-    for (int b = 0; b < present; ++b)
-      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask; mask &= mask - 1) ++set;
+    for (int b = 0; b < present; ++b) set += kSetBits[cs_.data[cs_.pos + uint32_t(b)]];
     replace.Grow((first ? 1 + stems : 0) + 1 + set);
     REPLACERECORD* out = replace.data + replace.count;
     auto put = [&out](uint16_t type, int32_t index) {
@@ -657,6 +732,18 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     }
     replace.count = int32_t(out - replace.data);
   }
+  // The bytes of a hint mask (written above) and of a mask that keeps
+  // nothing are passed over; one cut off is the end of the data.
+  if (record || !g || !g->hints) {
+    const uint32_t left = cs_.end > cs_.pos ? cs_.end - cs_.pos : 0;
+    if (uint32_t(bytes) > left) {
+      cs_.pos += left;
+      return kCffEnd;
+    }
+    cs_.pos += uint32_t(bytes);
+    depth = 0;
+    return 0;
+  }
   // A counter mask of three stems of a direction in a stem3 pattern is an
   // hstem3 or vstem3, kept as such; other counter masks are not kept.
   int counters[3][3];
@@ -664,14 +751,13 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   for (int b = 0; b < bytes; ++b) {
     if (cs_.pos >= cs_.end) return kCffEnd;
     const uint8_t mask = cs_.data[cs_.pos++];
-    if (g && !record && g->hints)
-      for (int bit = 0; bit < 8; ++bit) {
-        const int k = b * 8 + bit;
-        if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
-        const int kind = k < hstems ? 1 : 2;
-        if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
-        ++counted[kind];
-      }
+    for (int bit = 0; bit < 8; ++bit) {
+      const int k = b * 8 + bit;
+      if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
+      const int kind = k < hstems ? 1 : 2;
+      if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
+      ++counted[kind];
+    }
   }
   for (int kind = 1; kind <= 2; ++kind) {
     if (counted[kind] != 3) continue;

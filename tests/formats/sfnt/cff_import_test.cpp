@@ -774,6 +774,18 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(std::vector<int32_t>(quarter, quarter + 8),
             (std::vector<int32_t>{0, 0, 16384, 20 * 65536, 16384, 0, 16384, 10 * 65536}));
+  // Half a 16.16 step from the origin (a fraction only arithmetic gives)
+  // keeps the step, rounded away from zero on either side.
+  for (const int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    MiniCff half;
+    half.charstrings = {Asm("0 0 rmoveto " + std::to_string(sign) + " 256 div 512 div 0 rlineto endchar")};
+    auto h = ImportMini(half);
+    ASSERT_EQ(h.code, 0);
+    const int32_t* step = h.Glyph(0)->ExactPoints();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(step, step + 4), (std::vector<int32_t>{0, 0, sign, 0}));
+  }
   // A glyph of whole units keeps none.
   MiniCff whole;
   whole.charstrings = {Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto -20 -20 rlineto endchar")};
@@ -791,6 +803,26 @@ TEST(Type2Charstrings, BlendGivesEachMasterItsValue) {
   ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
   EXPECT_EQ(Path(g, 0), std::vector<std::string>{"17 10 0"});
   EXPECT_EQ(Path(g, 1), std::vector<std::string>{"17 15 0"});
+}
+
+// Each glyph a reader runs starts at the origin in every master, wherever
+// the one before it ended (in its masters or in all of them).
+TEST(Type2Charstrings, EachGlyphStartsAtTheOriginOfEveryMaster) {
+  CFF_READER reader;
+  reader.masters = 2;
+  const Bytes away = Asm("10 5 1 blend 7 3 1 blend rmoveto endchar");
+  const Bytes back = Asm("0 5 rmoveto endchar");
+  // The first glyph of the font's two layers, or of one layer (every
+  // master's entries kept).
+  for (const int layers : {2, 1}) {
+    SCOPED_TRACE(layers);
+    GLYPH first(layers), second(2);
+    ASSERT_EQ(reader.RunCharstring(&first, away.data(), uint32_t(away.size())), 0);
+    EXPECT_EQ(Path(first, 0), std::vector<std::string>{"17 10 7"});
+    ASSERT_EQ(reader.RunCharstring(&second, back.data(), uint32_t(back.size())), 0);
+    EXPECT_EQ(Path(second, 0), std::vector<std::string>{"17 0 5"});
+    EXPECT_EQ(Path(second, 1), std::vector<std::string>{"17 0 5"});
+  }
 }
 
 // A glyph of two masters keeps each master's value through the stack
@@ -861,6 +893,14 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
       {"a cut-off hint mask",
        "0 10 hstemhm 0 0 rmoveto 20 5 20 5 20 5 20 5 20 5 20 5 20 5 20 5 hintmask 0xFF",
        {},
+       kCffEnd},
+      {"a cut-off counter mask",
+       "0 10 hstemhm 0 0 rmoveto 20 5 20 5 20 5 20 5 20 5 20 5 20 5 20 5 cntrmask 0xFF",
+       {},
+       kCffEnd},
+      {"a hint mask cut off in a subroutine",
+       "0 10 hstemhm 0 0 rmoveto -107 callsubr endchar",
+       {"20 5 20 5 20 5 20 5 20 5 20 5 20 5 20 5 hintmask 0xFF"},
        kCffEnd},
       {"49 operands", many + "rmoveto endchar", {}, kT2Overflow},
       {"48 operands fill the stack", many.substr(2) + "rlineto endchar", {}, 0},
