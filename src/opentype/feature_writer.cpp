@@ -7,12 +7,40 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "opentype/compiler_text.h"
 #include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
 namespace {
+
+// dynamic_cast<const T*>(s) for the subtables the reader makes: their
+// classes known by the address of their type's description (the writer
+// asks what a subtable is many times over, and a cast that fails walks
+// the whole hierarchy). A subtable of a class not listed here, or whose
+// description stands elsewhere, is cast.
+template <typename T, typename... KINDS>
+const T* SubtableAmong(const OT_LOOKUP_SUBTABLE* s) {
+  if (!s) return nullptr;
+  const std::type_info* type = &typeid(*s);
+  const T* result = nullptr;
+  const bool known = ([&] {
+    if (type != &typeid(KINDS)) return false;
+    if constexpr (std::is_base_of_v<T, KINDS>) result = static_cast<const KINDS*>(s);
+    return true;
+  }() || ...);
+  return known ? result : dynamic_cast<const T*>(s);
+}
+
+// The kinds most often met first.
+template <typename T>
+const T* SubtableAs(const OT_LOOKUP_SUBTABLE* s) {
+  return SubtableAmong<T, OT_LSS_SINGLE, OT_LSS_CHAINED_CONTEXT, OT_LSP_PAIR, OT_LSP_SINGLE, OT_LSS_LIGATURE,
+                       OT_LSS_MULTIPLE, OT_LSS_ALTERNATE, OT_LSP_MARKTOBASE, OT_LSP_MARKTOMARK, OT_LSP_MARKTOLIGATURE,
+                       OT_LSP_CURSIVE, OT_LSS_CONTEXT, OT_LSP_CHAINED_CONTEXT, OT_LSP_CONTEXT, OT_LSS_REVERSE>(s);
+}
 
 const OT_TAG kDFLT = MakeTag("DFLT");
 const OT_TAG kdflt = MakeTag("dflt");
@@ -112,7 +140,7 @@ std::set<GlyphSequence> EarlierLigatures(const OT_LOOKUP* lookup, const OT_LOOKU
   if (!lookup) return seen;
   for (auto& s : lookup->subtables) {
     if (s.get() == subtable) break;
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components) seen.insert(SequenceOf(*c));
   }
   return seen;
@@ -166,7 +194,7 @@ bool SameFlag(const OT_LOOKUP& a, const OT_LOOKUP& b) {
 // that covers g), or null.
 const OT_GLYPHREF* SingleSubstitute(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
   for (auto& s : lookup.subtables)
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) {
+    if (const auto* single = SubtableAs<OT_LSS_SINGLE>(s.get())) {
       const int32_t k = single->coverage.IndexOf(g);
       if (k >= 0 && k < single->substitutes.Count()) return &single->substitutes.glyphs[size_t(k)];
     }
@@ -175,7 +203,7 @@ const OT_GLYPHREF* SingleSubstitute(const OT_LOOKUP& lookup, const OT_GLYPHREF& 
 
 const OT_COVERAGE* MultipleSequence(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
   for (auto& s : lookup.subtables)
-    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get())) {
+    if (const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s.get())) {
       const int32_t k = multiple->coverage.IndexOf(g);
       if (k >= 0 && size_t(k) < multiple->sequences.size()) return multiple->sequences[size_t(k)].get();
     }
@@ -188,7 +216,7 @@ const OT_COVERAGE* MultipleSequence(const OT_LOOKUP& lookup, const OT_GLYPHREF& 
 const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
   const int32_t n = run.Count();
   for (auto& s : lookup.subtables) {
-    const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get());
+    const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get());
     if (!ligature) continue;
     for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i) {
       const OT_COVERAGE& c = *ligature->components[i];
@@ -205,8 +233,8 @@ const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
 
 // A multiple substitution proper, not an alternate one.
 const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
-  const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s);
-  return multiple && !dynamic_cast<const OT_LSS_ALTERNATE*>(s) ? multiple : nullptr;
+  const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s);
+  return multiple && !SubtableAs<OT_LSS_ALTERNATE>(s) ? multiple : nullptr;
 }
 
 // The rules that feature text holds only as single substitutions, which a
@@ -215,7 +243,7 @@ const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
 // lookup of their own.
 bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() == 1) return true;
     if (const auto* multiple = AsMultiple(s.get()))
@@ -228,7 +256,7 @@ bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
 // The others: whether the lookup's own block has any rule.
 bool HasManyGlyphRules(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() >= 2) return true;
     if (const auto* multiple = AsMultiple(s.get()))
@@ -246,7 +274,7 @@ void WriteOneGlyphRules(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) 
         << d.FeatureGlyphName(to) << ";\n";
   };
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i)
         if (ligature->components[i]->Count() == 1)
           rule(ligature->components[i]->glyphs[0], ligature->ligatures.glyphs[i]);
@@ -279,9 +307,12 @@ OT_CONTEXT_FORM OT_CONTEXT::FeatureForm(OT_DATA& d, const OT_LOOKUP* owner,
     if (r.sequenceIndex < input.size() && named && (!kind || named->tableKind == kind) && d.LookupWritesRules(target))
       applied.push_back(r);
   }
-  std::stable_sort(applied.begin(), applied.end(), [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
+  // Most rules list them in that order already.
+  auto byPosition = [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
     return a.sequenceIndex < b.sequenceIndex;
-  });
+  };
+  if (!std::is_sorted(applied.begin(), applied.end(), byPosition))
+    std::stable_sort(applied.begin(), applied.end(), byPosition);
   if (applied.empty()) return OT_CONTEXT_FORM::kIgnore;
   const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
   // Positioning rules always name their lookups.
@@ -391,7 +422,7 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   if (d.writingLookup)
     for (auto& s : d.writingLookup->subtables) {
       if (s.get() == this) break;
-      if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()); pair && pair->format == 2)
+      if (const auto* pair = SubtableAs<OT_LSP_PAIR>(s.get()); pair && pair->format == 2)
         for (const OT_GLYPHREF& g : pair->coverage.glyphs) decided.insert(g.name);
     }
   auto writeRule = [&](const OT_COVERAGE& first, const OT_COVERAGE& second, const OT_VALUE& firstValue,
@@ -634,7 +665,7 @@ const char* BlockOpening(const OT_DATA& d, const OT_LOOKUP& lookup) {
 std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
   std::vector<const OT_LSP_MARKATTACHMENT*> marks;
   for (auto& s : lookup.subtables)
-    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) marks.push_back(mark);
+    if (const auto* mark = SubtableAs<OT_LSP_MARKATTACHMENT>(s.get())) marks.push_back(mark);
   return marks;
 }
 
@@ -694,7 +725,7 @@ void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, 
 // that the compiler's input can count the lookups it does not get.
 bool WrittenAsBlock(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables)
-    if (!dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) return false;
+    if (!SubtableAs<OT_LSP_MARKATTACHMENT>(s.get())) return false;
   return true;
 }
 
@@ -771,23 +802,23 @@ bool OT_DATA::LookupWritesRules(int64_t index) {
   // No two of these kinds derive from one another: a subtable is of one at
   // most, the substitutions most often met in contexts asked first.
   for (auto& s : lookup->subtables) {
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get()))
+    if (const auto* single = SubtableAs<OT_LSS_SINGLE>(s.get()))
       rules = single->coverage.Count() > 0;
-    else if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+    else if (const auto* context = SubtableAs<OT_LSS_CHAINED_CONTEXT>(s.get()))
       for (auto& r : context->rules) rules = rules || !r->NeverApplies();
-    else if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    else if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       rules = !ligature->components.empty();
-    else if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
+    else if (const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s.get()))
       rules = !multiple->sequences.empty();
-    else if (const auto* singlePosition = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+    else if (const auto* singlePosition = SubtableAs<OT_LSP_SINGLE>(s.get()))
       rules = singlePosition->coverage.Count() > 0 && !singlePosition->values.empty();
-    else if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+    else if (const auto* pair = SubtableAs<OT_LSP_PAIR>(s.get()))
       rules = !pair->glyphPairs.empty() || !pair->rules.empty();
-    else if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+    else if (const auto* mark = SubtableAs<OT_LSP_MARKATTACHMENT>(s.get()))
       rules = !mark->markRecords.empty() && mark->Targets().Count() > 0;
-    else if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get()))
+    else if (const auto* cursive = SubtableAs<OT_LSP_CURSIVE>(s.get()))
       rules = !cursive->records.empty();
-    else if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+    else if (const auto* reverse = SubtableAs<OT_LSS_REVERSE>(s.get()))
       rules = reverse->coverage.Count() > 0;
     if (rules) break;
   }
@@ -814,7 +845,7 @@ void OT_DATA::FindNestedLookups() {
     OT_LOOKUP* lookup = LookupAtIndex(L);
     if (!lookup) return targets;
     for (auto& s : lookup->subtables)
-      if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+      if (const auto* context = SubtableAs<OT_LSS_CHAINED_CONTEXT>(s.get()))
         for (auto& rule : context->rules)
           if (rule->FeatureForm(*this, lookup, applied) == OT_CONTEXT_FORM::kLookups)
             for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + rule->lookupBase);
