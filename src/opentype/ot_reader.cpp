@@ -802,14 +802,17 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
       for (uint16_t j = 0; j < count; ++j) {
         uint32_t rp = set + 2 + j * recordSize;
-        uint16_t second = data.RemapGlyph(data.ReadU16(rp));
+        uint16_t second;
         if (uint64_t(rp) + recordSize <= data.length) {
-          // The record lies within the table: its values are taken as they
-          // stand, without a checked read for each.
+          // The record lies within the table: its glyph and values are
+          // taken as they stand, without a checked read for each.
+          data.position = rp + 2;  // where a mapped id is written back
+          second = data.RemapGlyph(uint16_t(data.data[rp] << 8 | data.data[rp + 1]));
           DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
           DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
           data.position = rp + recordSize;
         } else {
+          second = data.RemapGlyph(data.ReadU16(rp));
           OT_VALUE::Read(firstValue, data, rp + 2, valueFormat1);
           OT_VALUE::Read(secondValue, data, rp + 2 + size1, valueFormat2);
         }
