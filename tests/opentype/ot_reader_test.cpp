@@ -325,6 +325,43 @@ TEST(GposReader, ClassPairsOfNoValueAreLeftOut) {
             "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
 }
 
+// A coverage of ranges holds its glyphs in range order, with room for
+// them alone; ranges that overlap or run backwards are refused.
+TEST(GsubReader, CoverageRangesHoldTheirGlyphsAndNoMoreRoom) {
+  const struct {
+    std::vector<uint16_t> ranges;  // first, last, start index
+    std::vector<uint16_t> ids;     // none: refused
+  } cases[] = {
+      {{5, 9, 0, 20, 20, 5, 30, 32, 6}, {5, 6, 7, 8, 9, 20, 30, 31, 32}},
+      {{40, 41, 0}, {40, 41}},
+      {{9, 5, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    Bytes s;
+    s.U16(1);
+    size_t cov = s.Hole();
+    s.U16(0);  // delta
+    s.Patch(cov, 0);
+    s.U16s({2, uint16_t(c.ranges.size() / 3)});
+    for (uint16_t v : c.ranges) s.U16(v);
+    Bytes gsub = OneLookup(1, s, false);
+    OT_DATA data;
+    ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+    if (c.ids.empty()) {
+      EXPECT_TRUE(data.lookups[0]->subtables.empty());
+      EXPECT_EQ(data.damagedLookups.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(data.lookups[0]->subtables.size(), 1u);
+    auto* single = dynamic_cast<OT_LSS_SINGLE*>(data.lookups[0]->subtables[0].get());
+    ASSERT_NE(single, nullptr);
+    std::vector<uint16_t> ids;
+    for (const OT_GLYPHREF& g : single->coverage.glyphs) ids.push_back(g.glyphId);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(single->coverage.glyphs.capacity(), c.ids.size());
+  }
+}
+
 // Class pair rules go single glyphs first, then by their first glyph and
 // then their second, whatever the order of the classes: first classes
 // 1 = {7, 8} and 2 = {2}, class 0 the rest of the coverage ({5}); second
