@@ -62,11 +62,6 @@ void WritePosition(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d) {
     WriteList(out, c, d, 1);
 }
 
-void WriteNameComment(std::ostream& out, OT_TAG tag, uint16_t kind, const OT_DATA* d) {
-  char name[64];
-  if (FindTagName(d, tag, kind, name, sizeof name)) out << " # " << name;
-}
-
 }  // namespace
 
 std::string FeatureTagText(OT_TAG tag) {
@@ -968,22 +963,34 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   const bool K = block.tag == kkern;
   if (block.entries.empty()) return;
   const std::string tagText = FeatureTagText(T);
-  out << "feature " << tagText << " {";
+  // The block's own lines are gathered here, and put out before each run
+  // of lookups is written: a stream write per word cost more than the words.
+  std::string text = "feature " + tagText + " {";
   char name[64];
+  // " # " and the tag's name, when it has one.
+  auto nameComment = [&](OT_TAG tag, uint16_t kind) {
+    if (FindTagName(this, tag, kind, name, sizeof name)) text.append(" # ").append(name);
+  };
   bool named = FindTagName(this, T, OT_TAGKIND_FEATURE, name, sizeof name) != 0;
-  if (named) out << " # " << name;
+  if (named) text.append(" # ").append(name);
   if (block.hasComment) {
-    if (named) out << "\n";
-    out << " # " << block.comment;
+    if (named) text += '\n';
+    text.append(" # ").append(block.comment);
   }
-  out << "\n";
+  text += '\n';
 
   std::vector<int32_t> pending, written;
   // A lookup that several languages take is written once, named.
   std::set<int32_t> seen, shared;
   for (const OT_FEATUREENTRY& entry : block.entries)
     if (!seen.insert(entry.lookupIndex).second) shared.insert(entry.lookupIndex);
+  auto put = [&] {
+    out << text;
+    text.clear();
+  };
   auto flush = [&] {
+    if (pending.empty()) return;
+    put();
     WriteLookups(out, pending, T, written, K, &shared);
     pending.clear();
   };
@@ -994,11 +1001,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     for (const OT_FEATUREENTRY& entry : block.entries)
       if (std::find(pending.begin(), pending.end(), entry.lookupIndex) == pending.end())
         pending.push_back(entry.lookupIndex);
-    out << "\n";
+    text += '\n';
     lastLookupFlag = 0;
     lastMarkFilteringSet = -1;
     flush();
-    out << "} " << tagText << ";\n";
+    text.append("} ").append(tagText).append(";\n");
+    put();
     return;
   }
   OT_TAG lastScript = MakeTag("...."), lastLanguage = MakeTag("....");
@@ -1018,9 +1026,9 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
       lastMarkFilteringSet = -1;
       // Rules before any script statement would go to every language
       // system of the text: "DFLT" is named too.
-      out << " script " << TagToString(script) << ";";
-      WriteNameComment(out, script, OT_TAGKIND_SCRIPT, this);
-      out << "\n";
+      text.append(" script ").append(TagToString(script)).append(";");
+      nameComment(script, OT_TAGKIND_SCRIPT);
+      text += '\n';
       lastScript = script;
       lastLanguage = MakeTag("....");
       dfltCount = 0;
@@ -1036,12 +1044,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     const bool required = language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
                           features[size_t(language->requiredFeature)]->tag == T;
     if (language->tag == kdflt) {
-      if (required && T != kaalt) out << " language dflt required;\n";
+      if (required && T != kaalt) text += " language dflt required;\n";
       pending.push_back(entries[e].lookupIndex);
       continue;
     }
     if (T == kaalt) break;
-    out << " language " << TagToString(language->tag);
+    text.append(" language ").append(TagToString(language->tag));
     // The language takes over the script's default lookups when its own
     // entries start with exactly them.
     size_t own = 0;
@@ -1049,11 +1057,11 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     bool includes = own >= dfltCount;
     for (size_t k = 0; includes && k < dfltCount; ++k)
       includes = entries[e + k].lookupIndex == entries[scriptFirst + k].lookupIndex;
-    if (!includes) out << " exclude_dflt";
-    if (required) out << " required";
-    out << ";";
-    WriteNameComment(out, language->tag, OT_TAGKIND_LANGUAGE, this);
-    out << "\n";
+    if (!includes) text += " exclude_dflt";
+    if (required) text += " required";
+    text += ";";
+    nameComment(language->tag, OT_TAGKIND_LANGUAGE);
+    text += '\n';
     if (includes && dfltCount > 0) {
       e += dfltCount - 1;  // those entries are the default lookups already included
     } else {
@@ -1061,7 +1069,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     }
   }
   flush();
-  out << "} " << tagText << ";\n";
+  text.append("} ").append(tagText).append(";\n");
+  put();
 }
 
 void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
