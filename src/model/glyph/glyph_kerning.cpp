@@ -85,6 +85,10 @@ void GLYPH::AppendKerningPair(int right, int value, int layer, bool allLayers, c
   }
   kernRight.Append(right);
   short* v = kernValues->GetAt(kernRight.count - 1);
+  if (layers == 1) {  // the one layer takes the value
+    v[0] = static_cast<short>(value);
+    return;
+  }
   // Each layer set once: the layer's value, the others' as asked, else 0.
   for (int l = 0; l < layers; ++l)
     v[l] = static_cast<short>(l == layer || allLayers ? value : otherLayers ? otherLayers[l] : 0);

@@ -119,18 +119,20 @@ TEST_F(GlyphKerning, AppendedPairsSetEveryLayer) {
     int layer;
     bool allLayers;
     const uint16_t* otherLayers;
-    std::vector<int> values;
+    std::vector<int> values;  // one per layer of the glyph
   } cases[] = {
       {1, false, nullptr, {0, -5, 0}}, {1, true, nullptr, {-5, -5, -5}}, {2, false, others, {7, 8, -5}},
       {0, true, others, {-5, -5, -5}}, {5, false, nullptr, {0, 0, -5}},  {-1, false, others, {-5, 8, 9}},
+      {0, false, others, {-5}},        {3, false, nullptr, {-5}},
   };
   for (const auto& c : cases) {
-    GLYPH g(3);
+    const int layers = int(c.values.size());
+    GLYPH g(layers);
     g.AppendKerningPair(4, 11, 0, true);
     g.AppendKerningPair(6, -5, c.layer, c.allLayers, c.otherLayers);
     ASSERT_EQ(g.KerningPairCount(), 2);
     EXPECT_EQ(g.kernRight.data[1], 6);
-    for (int l = 0; l < 3; ++l) {
+    for (int l = 0; l < layers; ++l) {
       EXPECT_EQ(g.GetKerningValue(0, l, nullptr), 11) << "layer " << c.layer << ", value of layer " << l;
       EXPECT_EQ(g.GetKerningValue(1, l, nullptr), c.values[size_t(l)])
           << "layer " << c.layer << ", value of layer " << l;
