@@ -539,9 +539,27 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     std::memcpy(p, s, n);
     p += n;
   };
+  // A name in two words that may overlap, as most names are short: a
+  // copy of a length known only here would be a call.
+  auto putName = [&](const std::string& name) {
+    const char* s = name.data();
+    const size_t n = name.size();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(p, s, 8);
+      std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, s, 4);
+      std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+      for (size_t i = 0; i < n; ++i) p[i] = s[i];
+    } else {
+      std::memcpy(p, s, n);
+    }
+    p += n;
+  };
   auto list = [&](const std::string& name) {
     if (bracketed) *p++ = '[';
-    put(name.data(), name.size());
+    putName(name);
     if (bracketed) *p++ = ']';
   };
   std::string unlisted1, unlisted2;
