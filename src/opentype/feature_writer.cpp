@@ -7,12 +7,40 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "opentype/compiler_text.h"
 #include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
 namespace {
+
+// dynamic_cast<const T*>(s) for the subtables the reader makes: their
+// classes known by the address of their type's description (the writer
+// asks what a subtable is many times over, and a cast that fails walks
+// the whole hierarchy). A subtable of a class not listed here, or whose
+// description stands elsewhere, is cast.
+template <typename T, typename... KINDS>
+const T* SubtableAmong(const OT_LOOKUP_SUBTABLE* s) {
+  if (!s) return nullptr;
+  const std::type_info* type = &typeid(*s);
+  const T* result = nullptr;
+  const bool known = ([&] {
+    if (type != &typeid(KINDS)) return false;
+    if constexpr (std::is_base_of_v<T, KINDS>) result = static_cast<const KINDS*>(s);
+    return true;
+  }() || ...);
+  return known ? result : dynamic_cast<const T*>(s);
+}
+
+// The kinds most often met first.
+template <typename T>
+const T* SubtableAs(const OT_LOOKUP_SUBTABLE* s) {
+  return SubtableAmong<T, OT_LSS_SINGLE, OT_LSS_CHAINED_CONTEXT, OT_LSP_PAIR, OT_LSP_SINGLE, OT_LSS_LIGATURE,
+                       OT_LSS_MULTIPLE, OT_LSS_ALTERNATE, OT_LSP_MARKTOBASE, OT_LSP_MARKTOMARK, OT_LSP_MARKTOLIGATURE,
+                       OT_LSP_CURSIVE, OT_LSS_CONTEXT, OT_LSP_CHAINED_CONTEXT, OT_LSP_CONTEXT, OT_LSS_REVERSE>(s);
+}
 
 const OT_TAG kDFLT = MakeTag("DFLT");
 const OT_TAG kdflt = MakeTag("dflt");
@@ -32,11 +60,6 @@ void WritePosition(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d) {
     out << "[]";
   else
     WriteList(out, c, d, 1);
-}
-
-void WriteNameComment(std::ostream& out, OT_TAG tag, uint16_t kind, const OT_DATA* d) {
-  char name[64];
-  if (FindTagName(d, tag, kind, name, sizeof name)) out << " # " << name;
 }
 
 }  // namespace
@@ -112,7 +135,7 @@ std::set<GlyphSequence> EarlierLigatures(const OT_LOOKUP* lookup, const OT_LOOKU
   if (!lookup) return seen;
   for (auto& s : lookup->subtables) {
     if (s.get() == subtable) break;
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components) seen.insert(SequenceOf(*c));
   }
   return seen;
@@ -166,7 +189,7 @@ bool SameFlag(const OT_LOOKUP& a, const OT_LOOKUP& b) {
 // that covers g), or null.
 const OT_GLYPHREF* SingleSubstitute(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
   for (auto& s : lookup.subtables)
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) {
+    if (const auto* single = SubtableAs<OT_LSS_SINGLE>(s.get())) {
       const int32_t k = single->coverage.IndexOf(g);
       if (k >= 0 && k < single->substitutes.Count()) return &single->substitutes.glyphs[size_t(k)];
     }
@@ -175,7 +198,7 @@ const OT_GLYPHREF* SingleSubstitute(const OT_LOOKUP& lookup, const OT_GLYPHREF& 
 
 const OT_COVERAGE* MultipleSequence(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
   for (auto& s : lookup.subtables)
-    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get())) {
+    if (const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s.get())) {
       const int32_t k = multiple->coverage.IndexOf(g);
       if (k >= 0 && size_t(k) < multiple->sequences.size()) return multiple->sequences[size_t(k)].get();
     }
@@ -188,7 +211,7 @@ const OT_COVERAGE* MultipleSequence(const OT_LOOKUP& lookup, const OT_GLYPHREF& 
 const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
   const int32_t n = run.Count();
   for (auto& s : lookup.subtables) {
-    const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get());
+    const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get());
     if (!ligature) continue;
     for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i) {
       const OT_COVERAGE& c = *ligature->components[i];
@@ -205,8 +228,8 @@ const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
 
 // A multiple substitution proper, not an alternate one.
 const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
-  const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s);
-  return multiple && !dynamic_cast<const OT_LSS_ALTERNATE*>(s) ? multiple : nullptr;
+  const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s);
+  return multiple && !SubtableAs<OT_LSS_ALTERNATE>(s) ? multiple : nullptr;
 }
 
 // The rules that feature text holds only as single substitutions, which a
@@ -215,7 +238,7 @@ const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
 // lookup of their own.
 bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() == 1) return true;
     if (const auto* multiple = AsMultiple(s.get()))
@@ -228,7 +251,7 @@ bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
 // The others: whether the lookup's own block has any rule.
 bool HasManyGlyphRules(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() >= 2) return true;
     if (const auto* multiple = AsMultiple(s.get()))
@@ -246,7 +269,7 @@ void WriteOneGlyphRules(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) 
         << d.FeatureGlyphName(to) << ";\n";
   };
   for (auto& s : lookup.subtables) {
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i)
         if (ligature->components[i]->Count() == 1)
           rule(ligature->components[i]->glyphs[0], ligature->ligatures.glyphs[i]);
@@ -279,9 +302,12 @@ OT_CONTEXT_FORM OT_CONTEXT::FeatureForm(OT_DATA& d, const OT_LOOKUP* owner,
     if (r.sequenceIndex < input.size() && named && (!kind || named->tableKind == kind) && d.LookupWritesRules(target))
       applied.push_back(r);
   }
-  std::stable_sort(applied.begin(), applied.end(), [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
+  // Most rules list them in that order already.
+  auto byPosition = [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
     return a.sequenceIndex < b.sequenceIndex;
-  });
+  };
+  if (!std::is_sorted(applied.begin(), applied.end(), byPosition))
+    std::stable_sort(applied.begin(), applied.end(), byPosition);
   if (applied.empty()) return OT_CONTEXT_FORM::kIgnore;
   const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
   // Positioning rules always name their lookups.
@@ -391,7 +417,7 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   if (d.writingLookup)
     for (auto& s : d.writingLookup->subtables) {
       if (s.get() == this) break;
-      if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()); pair && pair->format == 2)
+      if (const auto* pair = SubtableAs<OT_LSP_PAIR>(s.get()); pair && pair->format == 2)
         for (const OT_GLYPHREF& g : pair->coverage.glyphs) decided.insert(g.name);
     }
   auto writeRule = [&](const OT_COVERAGE& first, const OT_COVERAGE& second, const OT_VALUE& firstValue,
@@ -513,9 +539,27 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     std::memcpy(p, s, n);
     p += n;
   };
+  // A name in two words that may overlap, as most names are short: a
+  // copy of a length known only here would be a call.
+  auto putName = [&](const std::string& name) {
+    const char* s = name.data();
+    const size_t n = name.size();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(p, s, 8);
+      std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, s, 4);
+      std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+      for (size_t i = 0; i < n; ++i) p[i] = s[i];
+    } else {
+      std::memcpy(p, s, n);
+    }
+    p += n;
+  };
   auto list = [&](const std::string& name) {
     if (bracketed) *p++ = '[';
-    put(name.data(), name.size());
+    putName(name);
     if (bracketed) *p++ = ']';
   };
   std::string unlisted1, unlisted2;
@@ -634,7 +678,7 @@ const char* BlockOpening(const OT_DATA& d, const OT_LOOKUP& lookup) {
 std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
   std::vector<const OT_LSP_MARKATTACHMENT*> marks;
   for (auto& s : lookup.subtables)
-    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) marks.push_back(mark);
+    if (const auto* mark = SubtableAs<OT_LSP_MARKATTACHMENT>(s.get())) marks.push_back(mark);
   return marks;
 }
 
@@ -694,7 +738,7 @@ void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, 
 // that the compiler's input can count the lookups it does not get.
 bool WrittenAsBlock(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables)
-    if (!dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) return false;
+    if (!SubtableAs<OT_LSP_MARKATTACHMENT>(s.get())) return false;
   return true;
 }
 
@@ -771,23 +815,23 @@ bool OT_DATA::LookupWritesRules(int64_t index) {
   // No two of these kinds derive from one another: a subtable is of one at
   // most, the substitutions most often met in contexts asked first.
   for (auto& s : lookup->subtables) {
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get()))
+    if (const auto* single = SubtableAs<OT_LSS_SINGLE>(s.get()))
       rules = single->coverage.Count() > 0;
-    else if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+    else if (const auto* context = SubtableAs<OT_LSS_CHAINED_CONTEXT>(s.get()))
       for (auto& r : context->rules) rules = rules || !r->NeverApplies();
-    else if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+    else if (const auto* ligature = SubtableAs<OT_LSS_LIGATURE>(s.get()))
       rules = !ligature->components.empty();
-    else if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
+    else if (const auto* multiple = SubtableAs<OT_LSS_MULTIPLE>(s.get()))
       rules = !multiple->sequences.empty();
-    else if (const auto* singlePosition = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+    else if (const auto* singlePosition = SubtableAs<OT_LSP_SINGLE>(s.get()))
       rules = singlePosition->coverage.Count() > 0 && !singlePosition->values.empty();
-    else if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+    else if (const auto* pair = SubtableAs<OT_LSP_PAIR>(s.get()))
       rules = !pair->glyphPairs.empty() || !pair->rules.empty();
-    else if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+    else if (const auto* mark = SubtableAs<OT_LSP_MARKATTACHMENT>(s.get()))
       rules = !mark->markRecords.empty() && mark->Targets().Count() > 0;
-    else if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get()))
+    else if (const auto* cursive = SubtableAs<OT_LSP_CURSIVE>(s.get()))
       rules = !cursive->records.empty();
-    else if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+    else if (const auto* reverse = SubtableAs<OT_LSS_REVERSE>(s.get()))
       rules = reverse->coverage.Count() > 0;
     if (rules) break;
   }
@@ -814,7 +858,7 @@ void OT_DATA::FindNestedLookups() {
     OT_LOOKUP* lookup = LookupAtIndex(L);
     if (!lookup) return targets;
     for (auto& s : lookup->subtables)
-      if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+      if (const auto* context = SubtableAs<OT_LSS_CHAINED_CONTEXT>(s.get()))
         for (auto& rule : context->rules)
           if (rule->FeatureForm(*this, lookup, applied) == OT_CONTEXT_FORM::kLookups)
             for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + rule->lookupBase);
@@ -937,22 +981,34 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   const bool K = block.tag == kkern;
   if (block.entries.empty()) return;
   const std::string tagText = FeatureTagText(T);
-  out << "feature " << tagText << " {";
+  // The block's own lines are gathered here, and put out before each run
+  // of lookups is written: a stream write per word cost more than the words.
+  std::string text = "feature " + tagText + " {";
   char name[64];
+  // " # " and the tag's name, when it has one.
+  auto nameComment = [&](OT_TAG tag, uint16_t kind) {
+    if (FindTagName(this, tag, kind, name, sizeof name)) text.append(" # ").append(name);
+  };
   bool named = FindTagName(this, T, OT_TAGKIND_FEATURE, name, sizeof name) != 0;
-  if (named) out << " # " << name;
+  if (named) text.append(" # ").append(name);
   if (block.hasComment) {
-    if (named) out << "\n";
-    out << " # " << block.comment;
+    if (named) text += '\n';
+    text.append(" # ").append(block.comment);
   }
-  out << "\n";
+  text += '\n';
 
   std::vector<int32_t> pending, written;
   // A lookup that several languages take is written once, named.
   std::set<int32_t> seen, shared;
   for (const OT_FEATUREENTRY& entry : block.entries)
     if (!seen.insert(entry.lookupIndex).second) shared.insert(entry.lookupIndex);
+  auto put = [&] {
+    out << text;
+    text.clear();
+  };
   auto flush = [&] {
+    if (pending.empty()) return;
+    put();
     WriteLookups(out, pending, T, written, K, &shared);
     pending.clear();
   };
@@ -963,11 +1019,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     for (const OT_FEATUREENTRY& entry : block.entries)
       if (std::find(pending.begin(), pending.end(), entry.lookupIndex) == pending.end())
         pending.push_back(entry.lookupIndex);
-    out << "\n";
+    text += '\n';
     lastLookupFlag = 0;
     lastMarkFilteringSet = -1;
     flush();
-    out << "} " << tagText << ";\n";
+    text.append("} ").append(tagText).append(";\n");
+    put();
     return;
   }
   OT_TAG lastScript = MakeTag("...."), lastLanguage = MakeTag("....");
@@ -987,9 +1044,9 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
       lastMarkFilteringSet = -1;
       // Rules before any script statement would go to every language
       // system of the text: "DFLT" is named too.
-      out << " script " << TagToString(script) << ";";
-      WriteNameComment(out, script, OT_TAGKIND_SCRIPT, this);
-      out << "\n";
+      text.append(" script ").append(TagToString(script)).append(";");
+      nameComment(script, OT_TAGKIND_SCRIPT);
+      text += '\n';
       lastScript = script;
       lastLanguage = MakeTag("....");
       dfltCount = 0;
@@ -1005,12 +1062,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     const bool required = language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
                           features[size_t(language->requiredFeature)]->tag == T;
     if (language->tag == kdflt) {
-      if (required && T != kaalt) out << " language dflt required;\n";
+      if (required && T != kaalt) text += " language dflt required;\n";
       pending.push_back(entries[e].lookupIndex);
       continue;
     }
     if (T == kaalt) break;
-    out << " language " << TagToString(language->tag);
+    text.append(" language ").append(TagToString(language->tag));
     // The language takes over the script's default lookups when its own
     // entries start with exactly them.
     size_t own = 0;
@@ -1018,11 +1075,11 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     bool includes = own >= dfltCount;
     for (size_t k = 0; includes && k < dfltCount; ++k)
       includes = entries[e + k].lookupIndex == entries[scriptFirst + k].lookupIndex;
-    if (!includes) out << " exclude_dflt";
-    if (required) out << " required";
-    out << ";";
-    WriteNameComment(out, language->tag, OT_TAGKIND_LANGUAGE, this);
-    out << "\n";
+    if (!includes) text += " exclude_dflt";
+    if (required) text += " required";
+    text += ";";
+    nameComment(language->tag, OT_TAGKIND_LANGUAGE);
+    text += '\n';
     if (includes && dfltCount > 0) {
       e += dfltCount - 1;  // those entries are the default lookups already included
     } else {
@@ -1030,7 +1087,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     }
   }
   flush();
-  out << "} " << tagText << ";\n";
+  text.append("} ").append(tagText).append(";\n");
+  put();
 }
 
 void OT_DATA::WriteFeaturePrefix(std::ostream& out) {

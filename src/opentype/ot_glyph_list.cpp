@@ -18,6 +18,26 @@ void CheckListSize(size_t size) {
   if (size > kMaxListGlyphs) throw OT_EXCEPTION(OT_ERR_COUNTS);
 }
 
+// Room in the list for the glyphs of the ranges at the buffer's position
+// (six bytes each, the first and last id first), read as they stand: the
+// reading proper then appends without moving the list. Nothing when the
+// ranges do not all lie within the table, when ids are mapped (the mapped
+// ranges may differ), and never more than a list holds or the table may
+// still make.
+void ReserveForRanges(std::vector<OT_GLYPHREF>& list, const OT_DATA& buffer, uint16_t ranges) {
+  if (!buffer.glyphMap.empty() || buffer.position > buffer.length ||
+      uint64_t(ranges) * 6 > buffer.length - buffer.position)
+    return;
+  const uint8_t* p = buffer.data + buffer.position;
+  size_t total = 0;
+  for (uint16_t r = 0; r < ranges; ++r, p += 6) {
+    const uint16_t start = uint16_t(p[0] << 8 | p[1]), end = uint16_t(p[2] << 8 | p[3]);
+    if (end >= start) total += end - start + 1u;
+  }
+  total = std::min({total, kMaxListGlyphs, buffer.glyphBudget});
+  if (list.size() + total > list.capacity()) list.reserve(list.size() + total);
+}
+
 }  // namespace
 
 void OT_GLYPHREF::SetName(const char* text, int16_t index) {
@@ -112,6 +132,7 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
     }
   } else if (format == 2) {
     uint16_t ranges = buffer.ReadU16();
+    ReserveForRanges(coverage.glyphs, buffer, ranges);
     for (uint16_t r = 0; r < ranges; ++r) {
       uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
       uint16_t end = buffer.RemapGlyph(buffer.ReadU16());

@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "opentype/ot_data.h"
 
@@ -802,14 +803,17 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
       for (uint16_t j = 0; j < count; ++j) {
         uint32_t rp = set + 2 + j * recordSize;
-        uint16_t second = data.RemapGlyph(data.ReadU16(rp));
+        uint16_t second;
         if (uint64_t(rp) + recordSize <= data.length) {
-          // The record lies within the table: its values are taken as they
-          // stand, without a checked read for each.
+          // The record lies within the table: its glyph and values are
+          // taken as they stand, without a checked read for each.
+          data.position = rp + 2;  // where a mapped id is written back
+          second = data.RemapGlyph(uint16_t(data.data[rp] << 8 | data.data[rp + 1]));
           DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
           DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
           data.position = rp + recordSize;
         } else {
+          second = data.RemapGlyph(data.ReadU16(rp));
           OT_VALUE::Read(firstValue, data, rp + 2, valueFormat1);
           OT_VALUE::Read(secondValue, data, rp + 2 + size1, valueFormat2);
         }
@@ -874,14 +878,23 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       }
     }
   }
-  std::stable_sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) {
-    bool sa = a->first.Count() == 1 && a->second.Count() == 1;
-    bool sb = b->first.Count() == 1 && b->second.Count() == 1;
-    if (sa != sb) return sa;
-    uint16_t fa = a->first.glyphs[0].glyphId, fb = b->first.glyphs[0].glyphId;
-    if (fa != fb) return fa < fb;
-    return a->second.glyphs[0].glyphId < b->second.glyphs[0].glyphId;
-  });
+  // Rules of single glyphs first, then by first and second glyph, those
+  // alike in the order read: each rule's key made once, the place read
+  // breaking ties.
+  std::vector<std::pair<uint64_t, uint32_t>> order(rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const OT_PAIRRECORD& r = *rules[i];
+    const bool single = r.first.Count() == 1 && r.second.Count() == 1;
+    order[i] = {uint64_t(!single) << 32 | uint64_t(r.first.glyphs[0].glyphId) << 16 | r.second.glyphs[0].glyphId,
+                uint32_t(i)};
+  }
+  if (!std::is_sorted(order.begin(), order.end())) {
+    std::sort(order.begin(), order.end());
+    std::vector<std::unique_ptr<OT_PAIRRECORD>> sorted;
+    sorted.reserve(rules.size());
+    for (const auto& [key, i] : order) sorted.push_back(std::move(rules[i]));
+    rules = std::move(sorted);
+  }
 }
 
 void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
@@ -928,6 +941,7 @@ void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
   markCoverage.glyphs.resize(size_t(marks));
+  markRecords.reserve(markRecords.size() + size_t(marks));
   for (int32_t i = 0; i < marks; ++i) {
     OT_MARKRECORD record;
     record.markClass = data.ReadU16(markArray + 2 + 4u * uint32_t(i));
@@ -940,7 +954,7 @@ void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
       if (toGlyphs && font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
     }
-    markRecords.push_back(record);
+    markRecords.push_back(std::move(record));
   }
 }
 
@@ -965,6 +979,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
   int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
   baseCoverage.glyphs.resize(size_t(bases));
   if (uint64_t(bases) * classCount * 2 > uint64_t(data.length)) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+  baseAnchors.reserve(baseAnchors.size() + size_t(bases) * classCount);
   for (int32_t j = 0; j < bases; ++j) {
     bool exists = Exists(font, baseCoverage.glyphs[size_t(j)]);
     for (uint16_t c = 0; c < classCount; ++c) {
@@ -977,7 +992,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
         SetNumberedName(anchor.name, "mark", firstClass + c);
         if (font && toGlyphs) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
-      baseAnchors.push_back(anchor);
+      baseAnchors.push_back(std::move(anchor));
     }
   }
 }

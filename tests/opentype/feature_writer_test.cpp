@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -750,4 +751,139 @@ TEST(FeatureWriter, ReverseSubstitutionPositioningContextsAndRequiredFeatures) {
       << text;
   EXPECT_NE(text.find("lookup single_pos1 {\n    pos T <0 0 -40 0>;\n} single_pos1;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    pos T' lookup single_pos1 o;\n"), std::string::npos) << text;
+}
+
+// Whether a lookup writes a rule, for a subtable of every kind, those
+// derived from another kind among them (alternates as sequences, mark to
+// mark as attachment, contextual rules as chained ones): an empty one of
+// each writes none.
+TEST(FeatureWriter, LookupWritesRulesOfEveryKindOfSubtable) {
+  auto withRule = [](OT_CONTEXT* rule) {
+    rule->input.push_back(std::make_unique<OT_COVERAGE>(List({"a"})));
+    return rule;
+  };
+  auto marks = [](OT_LSP_MARKATTACHMENT& m, OT_COVERAGE& targets) {
+    m.markCoverage = List({"acute"});
+    m.markRecords.push_back({0, At(0, 600)});
+    targets = List({"a"});
+  };
+  struct Case {
+    const char* kind;
+    std::function<std::unique_ptr<OT_LOOKUP_SUBTABLE>(bool)> make;  // with rules or empty
+  };
+  const Case cases[] = {
+      {"single", [](bool full) { return full ? Single({"a"}, {"a.alt"}) : Single({}, {}); }},
+      {"multiple",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSS_MULTIPLE>();
+         if (full) s->sequences.push_back(std::make_unique<OT_COVERAGE>(List({"a", "b"})));
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"alternate",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSS_ALTERNATE>();
+         if (full) s->sequences.push_back(std::make_unique<OT_COVERAGE>(List({"a.alt"})));
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"ligature",
+       [](bool full) {
+         return full ? Ligatures({{{"f", "i"}, "f_i"}}) : Ligatures({});
+       }},
+      {"chained context",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+         if (full) s->rules.emplace_back(withRule(new OT_CONTEXT));
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"context",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSS_CONTEXT>();
+         if (full) s->rules.emplace_back(withRule(new OT_CONTEXT));
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"positioning context",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSP_CONTEXT>();
+         if (full) s->rules.emplace_back(withRule(new OT_CONTEXT));
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"reverse",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSS_REVERSE>();
+         if (full) s->coverage = List({"a"});
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"single positioning",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSP_SINGLE>();
+         s->coverage = List({"T"});
+         if (full) s->values.emplace_back();
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"pair",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSP_PAIR>();
+         if (full) s->glyphPairs.push_back({1, 2, 0});
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"cursive",
+       [](bool full) {
+         auto s = std::make_unique<OT_LSP_CURSIVE>();
+         if (full) s->records.emplace_back();
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"mark to base",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSP_MARKTOBASE>();
+         if (full) marks(*s, s->baseCoverage);
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"mark to mark",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSP_MARKTOMARK>();
+         if (full) marks(*s, s->baseCoverage);
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+      {"mark to ligature",
+       [&](bool full) {
+         auto s = std::make_unique<OT_LSP_MARKTOLIGATURE>();
+         if (full) marks(*s, s->ligatureCoverage);
+         return std::unique_ptr<OT_LOOKUP_SUBTABLE>(std::move(s));
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool full : {false, true}) {
+      Layout l;
+      // An empty subtable of another kind first: the answer is the one
+      // that holds rules.
+      l.Add(OT_KIND_GSUB, 1).subtables.push_back(Single({}, {}));
+      l.d.lookups[0]->subtables.push_back(c.make(full));
+      EXPECT_EQ(l.d.LookupWritesRules(0), full) << c.kind;
+    }
+}
+
+// The lookups a rule applies are taken in the order of their positions,
+// whatever the order of its records: the stand-alone blocks of the
+// lookups it names follow that order too.
+TEST(FeatureWriter, RuleRecordsTakeTheOrderOfTheirPositions) {
+  for (bool reversed : {false, true}) {
+    Layout l;
+    l.Add(OT_KIND_GSUB, 1).subtables.push_back(Single({"b"}, {"b.alt"}));
+    l.Add(OT_KIND_GSUB, 1).subtables.push_back(Single({"a"}, {"a.alt"}));
+    auto rule = std::make_unique<OT_CONTEXT>();
+    rule->input.push_back(std::make_unique<OT_COVERAGE>(List({"a"})));
+    rule->input.push_back(std::make_unique<OT_COVERAGE>(List({"b"})));
+    rule->records = {{0, 1}, {1, 0}};
+    if (reversed) std::swap(rule->records[0], rule->records[1]);
+    auto context = std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+    context->rules.push_back(std::move(rule));
+    l.Add(OT_KIND_GSUB, 6).subtables.push_back(std::move(context));
+    l.Feature("calt", {2});
+    const std::string text = l.Text();
+    const size_t first = text.find("lookup single1 {"), second = text.find("lookup single0 {");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_NE(text.find("    sub a' lookup single1 b' lookup single0;\n"), std::string::npos) << text;
+  }
 }

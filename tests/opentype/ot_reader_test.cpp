@@ -325,6 +325,102 @@ TEST(GposReader, ClassPairsOfNoValueAreLeftOut) {
             "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
 }
 
+// A coverage of ranges holds its glyphs in range order, with room for
+// them alone; ranges that overlap or run backwards are refused.
+TEST(GsubReader, CoverageRangesHoldTheirGlyphsAndNoMoreRoom) {
+  const struct {
+    std::vector<uint16_t> ranges;  // first, last, start index
+    std::vector<uint16_t> ids;     // none: refused
+  } cases[] = {
+      {{5, 9, 0, 20, 20, 5, 30, 32, 6}, {5, 6, 7, 8, 9, 20, 30, 31, 32}},
+      {{40, 41, 0}, {40, 41}},
+      {{9, 5, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    Bytes s;
+    s.U16(1);
+    size_t cov = s.Hole();
+    s.U16(0);  // delta
+    s.Patch(cov, 0);
+    s.U16s({2, uint16_t(c.ranges.size() / 3)});
+    for (uint16_t v : c.ranges) s.U16(v);
+    Bytes gsub = OneLookup(1, s, false);
+    OT_DATA data;
+    ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+    if (c.ids.empty()) {
+      EXPECT_TRUE(data.lookups[0]->subtables.empty());
+      EXPECT_EQ(data.damagedLookups.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(data.lookups[0]->subtables.size(), 1u);
+    auto* single = dynamic_cast<OT_LSS_SINGLE*>(data.lookups[0]->subtables[0].get());
+    ASSERT_NE(single, nullptr);
+    std::vector<uint16_t> ids;
+    for (const OT_GLYPHREF& g : single->coverage.glyphs) ids.push_back(g.glyphId);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(single->coverage.glyphs.capacity(), c.ids.size());
+  }
+}
+
+// Class pair rules go single glyphs first, then by their first glyph and
+// then their second, whatever the order of the classes: first classes
+// 1 = {7, 8} and 2 = {2}, class 0 the rest of the coverage ({5}); second
+// classes 1 = {10} and 2 = {11, 12}. Each class pair kerns by its own value.
+TEST(GposReader, ClassPairRulesGoSingleGlyphsFirstThenByGlyph) {
+  Bytes p;
+  p.U16(2);
+  size_t cov = p.Hole();
+  p.U16s({4, 0});
+  size_t def1 = p.Hole(), def2 = p.Hole();
+  p.U16s({3, 3});
+  p.U16s({0, uint16_t(-10), uint16_t(-11)});
+  p.U16s({0, uint16_t(-20), uint16_t(-21)});
+  p.U16s({0, uint16_t(-30), uint16_t(-31)});
+  p.Patch(cov, 0);
+  p.U16s({1, 4, 2, 5, 7, 8});
+  p.Patch(def1, 0);
+  p.U16s({2, 2, 2, 2, 2, 7, 8, 1});
+  p.Patch(def2, 0);
+  p.U16s({2, 2, 10, 10, 1, 11, 12, 2});
+  Bytes gpos = OneLookup(2, p, false);
+  OT_DATA data;
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(FeatureText(*pair, data),
+            "    pos [_2] [_10] -30;\n    pos [_5] [_10] -10;\n    pos [_2] [_11 _12] -31;\n"
+            "    pos [_5] [_11 _12] -11;\n    pos [_7 _8] [_10] -20;\n    pos [_7 _8] [_11 _12] -21;\n");
+}
+
+// An id the glyph map maps is read mapped, and written back over the bytes
+// it was read from: a coverage's, and a glyph pair's second glyph.
+TEST(GposReader, MappedGlyphIdsAreReadAndWrittenBack) {
+  Bytes p;
+  p.U16(1);
+  size_t cov = p.Hole();
+  p.U16s({4, 0, 1});
+  size_t set = p.Hole();
+  p.Patch(cov, 0);
+  const size_t coverageIds = p.size() + 4;
+  p.U16s({1, 1, 9});
+  p.Patch(set, 0);
+  const size_t secondIds = p.size() + 2;
+  p.U16s({2, 12, uint16_t(-50), 13, uint16_t(-20)});
+  Bytes gpos = OneLookup(2, p, false);
+  const size_t subtable = gpos.size() - p.size();
+  OT_DATA data;
+  data.glyphMap = {{9, 41}, {12, 40}};
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(FeatureText(*pair, data), "    pos _41 _13 -20;\n    pos _41 _40 -50;\n");
+  auto at = [&](size_t offset) {
+    return uint16_t(gpos.data[subtable + offset] << 8 | gpos.data[subtable + offset + 1]);
+  };
+  EXPECT_EQ(at(coverageIds), 41);
+  EXPECT_EQ(at(secondIds), 40);
+  EXPECT_EQ(at(secondIds + 4), 13);
+  EXPECT_EQ(at(secondIds + 2), uint16_t(-50));
+}
+
 TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
   // Chaining by classes over a font of ten glyphs: input class 1 = {5},
   // lookahead class 1 = {7}, no backtrack class definition (offset 0). The

@@ -205,13 +205,20 @@ uint32_t FONT::KerningStamp() const {
   for (int g = 0; g < GlyphCount(); ++g) {
     const GLYPH* glyph = GetGlyph(g);
     if (!glyph) continue;
-    for (int k = 0; k < glyph->KerningPairCount(); ++k) {
-      uint32_t hash = Mix(Mix(2166136261u, uint32_t(g)), uint32_t(glyph->kernRight.data[k]));
+    const int count = glyph->KerningPairCount();
+    if (count == 0) continue;
+    // Every pair's hash starts from the left glyph's; the values are read
+    // where they stand (none: every value 0).
+    const uint32_t left = Mix(2166136261u, uint32_t(g));
+    const int layers = glyph->layers;
+    for (int k = 0; k < count; ++k) {
+      uint32_t hash = Mix(left, uint32_t(glyph->kernRight.data[k]));
+      const short* v = PairValues(*glyph, k);
       bool any = false;
-      for (int l = 0; l < glyph->layers; ++l) {
-        const int v = ValueAt(*glyph, k, l);
-        any |= v != 0;
-        hash = Mix(hash, uint32_t(v));
+      for (int l = 0; l < layers; ++l) {
+        const int value = v ? v[l] : 0;
+        any |= value != 0;
+        hash = Mix(hash, uint32_t(value));
       }
       if (any) pairs += hash;
     }

@@ -85,15 +85,13 @@ void GLYPH::AppendKerningPair(int right, int value, int layer, bool allLayers, c
   }
   kernRight.Append(right);
   short* v = kernValues->GetAt(kernRight.count - 1);
-  for (int l = 0; l < layers; ++l) v[l] = 0;
-  v[layer] = static_cast<short>(value);
-  for (int l = 0; l < layers; ++l) {
-    if (l == layer) continue;
-    if (allLayers)
-      v[l] = static_cast<short>(value);
-    else if (otherLayers)
-      v[l] = static_cast<short>(otherLayers[l]);
+  if (layers == 1) {  // the one layer takes the value
+    v[0] = static_cast<short>(value);
+    return;
   }
+  // Each layer set once: the layer's value, the others' as asked, else 0.
+  for (int l = 0; l < layers; ++l)
+    v[l] = static_cast<short>(l == layer || allLayers ? value : otherLayers ? otherLayers[l] : 0);
 }
 
 void GLYPH::RemoveKerningPair(int right) {

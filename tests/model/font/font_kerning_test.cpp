@@ -103,3 +103,37 @@ TEST(FontKerning, PairsCoveredByClasses) {
     for (int k = 1; k < t->KerningPairCount(); ++k) EXPECT_LT(t->kernRight.data[k - 1], t->kernRight.data[k]);
   }
 }
+
+// The kerning stamp, which saved fonts keep, stays what it was: FNV-1a of
+// each pair kerning by something (left glyph, right glyph, each layer's
+// value, as 32-bit words), the pairs added up, then the kerning classes'
+// text. Pairs of zero values and other classes count for nothing, nor
+// does the order of the pairs.
+TEST(FontKerning, StampOfPairsAndKerningClasses) {
+  auto stamp = [](bool reordered) {
+    FONT font(0);
+    AddGlyphs(font, {"A", "V", "T"});
+    auto* twoLayers = new GLYPH(2);
+    twoLayers->SetName("B", false);
+    font.glyphs->Append(&twoLayers, 1);
+    font.InvalidateNameIndex();
+    if (reordered) {
+      Pair(font, 3, 2, {0, 0});
+      Pair(font, 3, 0, {0, 25});
+      Pair(font, 2, 1, {-10});
+      Pair(font, 0, 2, {0});
+      Pair(font, 0, 1, {-40});
+    } else {
+      Pair(font, 0, 1, {-40});
+      Pair(font, 0, 2, {0});
+      Pair(font, 2, 1, {-10});
+      Pair(font, 3, 0, {0, 25});
+      Pair(font, 3, 2, {0, 0});
+    }
+    font.AddClass("_A: A T");
+    font.AddClass("B: V");
+    return font.KerningStamp();
+  };
+  EXPECT_EQ(stamp(false), 962336423u);
+  EXPECT_EQ(stamp(true), 962336423u);
+}

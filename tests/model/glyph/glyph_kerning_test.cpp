@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/settings/options.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_builder.h"
@@ -106,4 +108,34 @@ TEST_F(GlyphKerning, RearrangeLayersPermutesPerLayerData) {
   GLYPH::InterpolateNoteLayers(note, 1, pairs, 0.255);
   EXPECT_EQ(note.positions[0][0], 25);  // 25.5 rounds down
   EXPECT_EQ(note.positions[1][0], 0);
+}
+
+// A pair appended sets its layer's value, and the other layers' from every
+// layer's value, the values given, or 0; the layer is kept within the
+// glyph's layers.
+TEST_F(GlyphKerning, AppendedPairsSetEveryLayer) {
+  const uint16_t others[3] = {7, 8, 9};
+  const struct {
+    int layer;
+    bool allLayers;
+    const uint16_t* otherLayers;
+    std::vector<int> values;  // one per layer of the glyph
+  } cases[] = {
+      {1, false, nullptr, {0, -5, 0}}, {1, true, nullptr, {-5, -5, -5}}, {2, false, others, {7, 8, -5}},
+      {0, true, others, {-5, -5, -5}}, {5, false, nullptr, {0, 0, -5}},  {-1, false, others, {-5, 8, 9}},
+      {0, false, others, {-5}},        {3, false, nullptr, {-5}},
+  };
+  for (const auto& c : cases) {
+    const int layers = int(c.values.size());
+    GLYPH g(layers);
+    g.AppendKerningPair(4, 11, 0, true);
+    g.AppendKerningPair(6, -5, c.layer, c.allLayers, c.otherLayers);
+    ASSERT_EQ(g.KerningPairCount(), 2);
+    EXPECT_EQ(g.kernRight.data[1], 6);
+    for (int l = 0; l < layers; ++l) {
+      EXPECT_EQ(g.GetKerningValue(0, l, nullptr), 11) << "layer " << c.layer << ", value of layer " << l;
+      EXPECT_EQ(g.GetKerningValue(1, l, nullptr), c.values[size_t(l)])
+          << "layer " << c.layer << ", value of layer " << l;
+    }
+  }
 }
