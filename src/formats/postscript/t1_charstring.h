@@ -176,6 +176,7 @@ struct T1CHARSTRING {
 
  private:
   void Pair(const SHINT* values, const int16_t* sb);
+  void CopyCandidate(const SHINT* s, SHINT* to) const;
 
   bool IsStem3(SHINT (*c)[16], bool signedWidths);
 };

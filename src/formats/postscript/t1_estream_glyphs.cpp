@@ -58,12 +58,22 @@ __attribute__((noinline)) int16_t XMinOf(const CONTOUR& c, int32_t kept) {
 // The stems of a glyph, links included, in 16-pair records. A negative
 // width becomes positive, except the ghost widths -20 and -21, which keep
 // their meaning in both directions (fonts carry vertical ghost stems too).
-void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
+// Written with one master, a one-layer glyph's records are read at their
+// first pair only, each set before it is read: the table keeps its room
+// from the glyph before without being filled again.
+void CollectStems(const GLYPH* g, T1HINTTABLE& t, bool oneMaster) {
   int hc = 0, vc = 0;
   g->hints->CountStems(&hc, &vc, nullptr);
   const int hl = g->hints->LinkCount(1), vl = g->hints->LinkCount(2);
-  t.h.assign(static_cast<size_t>(std::max(hc + hl, 1)) * 16, SHINT());
-  t.v.assign(static_cast<size_t>(std::max(vc + vl, 1)) * 16, SHINT());
+  const size_t hSize = static_cast<size_t>(std::max(hc + hl, 1)) * 16;
+  const size_t vSize = static_cast<size_t>(std::max(vc + vl, 1)) * 16;
+  if (oneMaster && g->hints->layers == 1) {
+    if (t.h.size() < hSize) t.h.resize(hSize);
+    if (t.v.size() < vSize) t.v.resize(vSize);
+  } else {
+    t.h.assign(hSize, SHINT());
+    t.v.assign(vSize, SHINT());
+  }
   GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, false);
   // The hints come first in the table, so the exact edges of a glyph read
   // with fractional ones line up with them.
@@ -242,7 +252,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       // The charstring of the same glyph starts from the same side bearing.
       if (src == g && g->layers == 1) hintSideBearings[static_cast<size_t>(gi)] = sb[0];
       cs.sideBearings = sb;
-      CollectStems(src, table);
+      CollectStems(src, table, cs.masterCount == 1);
       sets.clear();
       const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
       if (rep.count == 0) {
