@@ -356,11 +356,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       }
     }
     for (std::string_view bytes : glyphSets) {
-      auto at = sharedHintSubrs.find(bytes);
-      if (at == sharedHintSubrs.end()) {
-        at = sharedHintSubrs.emplace(bytes, subrs.count).first;
-        AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-      }
+      // Looked up once: a set not seen before takes the next number.
+      const auto [at, added] = sharedHintSubrs.try_emplace(bytes, subrs.count);
+      if (added) AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
       hintSubrStore.push_back(at->second);
     }
     done();

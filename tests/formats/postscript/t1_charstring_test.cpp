@@ -290,6 +290,27 @@ TEST(T1CharString, SubroutinesKeepTheirBytes) {
   }
 }
 
+// The hash of a hint set reads every byte and nothing past them: the same
+// bytes anywhere hash alike, whatever follows them, and a set of any
+// length up to past forty differs from each one-byte change of it.
+TEST(T1CharString, HintSetHashReadsEveryByte) {
+  const T1HINTSETHASH hash;
+  std::string a(64, '\0'), b(72, '\0');
+  for (size_t i = 0; i < a.size(); ++i) a[i] = char(i * 37 + 11);
+  for (size_t n = 0; n <= 41; ++n) {
+    SCOPED_TRACE(n);
+    std::copy(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin() + 3);
+    b[3 + n] = char(a[n] + 1);  // after the set: not read
+    const std::string_view set(a.data(), n);
+    EXPECT_EQ(hash(std::string_view(b.data() + 3, n)), hash(set));
+    for (size_t k = 0; k < n; ++k) {
+      std::string changed(set);
+      changed[k] = char(changed[k] ^ 0x40);
+      EXPECT_NE(hash(changed), hash(set)) << k;
+    }
+  }
+}
+
 // A charstring left in a buffer is the one returned malloc'd, encrypted or
 // not, the buffer reused from a longer glyph to a shorter one.
 TEST(T1CharString, CharStringsLeftInABufferAreThoseReturned) {
