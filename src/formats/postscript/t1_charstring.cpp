@@ -32,6 +32,15 @@ void T1CHARSTRING::PushWideNumber(int32_t v) {
   Bytes(b, static_cast<int>(PutNumber(b, v) - b));
 }
 
+uint8_t* T1CHARSTRING::PutFraction(uint8_t* w, int64_t value) {
+  const int64_t d = std::gcd(value, int64_t(100));
+  w = PutNumber(w, static_cast<int32_t>(value / d));
+  w = PutNumber(w, static_cast<int32_t>(100 / d));
+  w[0] = 12;
+  w[1] = 12;
+  return w + 2;
+}
+
 void T1CHARSTRING::PushFraction(int64_t value) {
   const int64_t d = std::gcd(value, int64_t(100));
   PushWideNumber(static_cast<int32_t>(value / d));

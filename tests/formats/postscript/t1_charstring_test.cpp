@@ -575,7 +575,8 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
 // takes the loop that asks and changes nothing for a glyph whose contours
 // are closed: the two give the same bytes for every glyph of real fonts,
 // with their hint switches, as read and turned as written, with and
-// without flex, and moved right in a wider advance.
+// without flex, moved right in a wider advance, and read with fractions
+// (written in hundredths).
 TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
   const std::vector<std::unique_ptr<FONT>> fonts = RealFonts();
   if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
@@ -583,8 +584,22 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
     uint32_t options;
     char turn;
     int widen;  // the advance given past the glyph's own
-  } cases[] = {{0, 0, 0}, {T1ESTREAM::kFlex, 0, 0}, {T1ESTREAM::kFlex, 1, 0}, {0, 1, 31}, {T1ESTREAM::kFlex, 0, 31}};
-  int compared = 0, switched = 0, differ = 0;
+    char fractions;
+  } cases[] = {{0, 0, 0, 0},  {T1ESTREAM::kFlex, 0, 0, 0},  {T1ESTREAM::kFlex, 1, 0, 0},
+               {0, 1, 31, 0}, {T1ESTREAM::kFlex, 0, 31, 0}, {T1ESTREAM::kFlex, 0, 0, 1},
+               {0, 0, 31, 1}};
+  // Exact points a fraction off each unit, the same for the same unit, so
+  // that steps of zero and flat flexes stay: whole ones where the unit is
+  // zero, quotients elsewhere.
+  auto fraction = [](int v) { return v == 0 ? 0 : int32_t((uint32_t(v) * 7919u) & 0x7FFF) - 16384; };
+  auto setFractions = [&](GLYPH* g) {
+    std::vector<int32_t> xy;
+    for (int i = 0; i < g->nodeCount; ++i)
+      for (int p = 0; p < g->GetNode(i)->PointCount(); ++p)
+        for (int v : {g->GetNode(i)->X(p, 0, 1), g->GetNode(i)->Y(p, 0, 1)}) xy.push_back(v * 65536 + fraction(v));
+    g->SetExactPoints(xy);
+  };
+  int compared = 0, switched = 0, differ = 0, fractional = 0;
   for (const auto& font : fonts) {
     Stream st;
     st.s->flexThreshold = 20;
@@ -607,7 +622,9 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
     for (const auto& c : cases) {
       st.s->turnAsWritten.assign(copies.size(), c.turn);
       for (int32_t i : indices) {
-        const GLYPH* g = copies[size_t(i)].get();
+        GLYPH* g = copies[size_t(i)].get();
+        if (c.fractions && !g->ExactPoints()) setFractions(g);
+        if (c.fractions) fractional += g->ExactPoints() != nullptr;
         int width = PackedX(g->GetAdvance(0, nullptr)) + c.widen, n = 0;
         auto build = [&](uint32_t options) {
           st.s->options = options | c.options | T1ESTREAM::kPlainPrivate;
@@ -630,6 +647,7 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
   EXPECT_EQ(differ, 0);
   EXPECT_GT(compared, 10000);
   EXPECT_GT(switched, 500);
+  EXPECT_GT(fractional, 2000);
 }
 
 }  // namespace
