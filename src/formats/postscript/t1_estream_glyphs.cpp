@@ -171,9 +171,51 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
         if (kind == 2 && r.index < table.vn) cs.VStem(r.index, table);
       }
   };
-  for (const REPLACERECORD& r : set) {
-    if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
-    if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
+  // A stem of one master in whole units is its two numbers and operator,
+  // written here as the stem encoder writes it, unless it may be one of a
+  // stem3 the glyph asks for (the encoder keeps those as candidates). With
+  // room for every stem at its longest (an exact one takes 25 bytes), from
+  // a write position kept in a register.
+  const bool one = cs.masterCount == 1 && int64_t(cs.capacity) - cs.Length() >= 25 * int64_t(set.size());
+  const bool hAtOnce = one && !(table.hn == 3 && (g->flags & kGlyphHStem3));
+  const bool vAtOnce = one && !(table.vn == 3 && (g->flags & kGlyphVStem3));
+  if (hAtOnce && vAtOnce) {
+    const int32_t sb = cs.sideBearings ? cs.sideBearings[0] : 0;
+    const size_t hExactCount = table.hExact.size() / 2, vExactCount = table.vExact.size() / 2;
+    const int hn = table.hn, vn = table.vn;
+    uint8_t* w = cs.pos;
+    for (const REPLACERECORD& r : set) {
+      const int i = r.index;
+      if (r.type == 1 && i >= 0 && i < hn) {
+        if (size_t(i) < hExactCount) {
+          cs.pos = w;
+          cs.HStem(i, table);
+          w = cs.pos;
+        } else {
+          const SHINT& stem = *table.H(i);
+          w = T1CHARSTRING::PutNumber(w, stem.position);
+          w = T1CHARSTRING::PutNumber(w, stem.width);
+          *w++ = 1;
+        }
+      } else if (r.type == 2 && i >= 0 && i < vn) {
+        if (size_t(i) < vExactCount) {
+          cs.pos = w;
+          cs.VStem(i, table);
+          w = cs.pos;
+        } else {
+          const SHINT& stem = *table.V(i);
+          w = T1CHARSTRING::PutNumber(w, stem.position - sb);
+          w = T1CHARSTRING::PutNumber(w, stem.width);
+          *w++ = 3;
+        }
+      }
+    }
+    cs.pos = w;
+  } else {
+    for (const REPLACERECORD& r : set) {
+      if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
+      if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
+    }
   }
   // Stems with fractions are written one by one, as exactly as they were read.
   const bool h3 = (g->flags & kGlyphHStem3) && table.hExact.empty() && cs.IsHStem3();
