@@ -172,14 +172,10 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
       }
   };
   // A stem of one master in whole units is its two numbers and operator,
-  // written here as the stem encoder writes it, unless it may be one of a
-  // stem3 the glyph asks for (the encoder keeps those as candidates). With
-  // room for every stem at its longest (an exact one takes 25 bytes), from
-  // a write position kept in a register.
-  const bool one = cs.masterCount == 1 && int64_t(cs.capacity) - cs.Length() >= 25 * int64_t(set.size());
-  const bool hAtOnce = one && !(table.hn == 3 && (g->flags & kGlyphHStem3));
-  const bool vAtOnce = one && !(table.vn == 3 && (g->flags & kGlyphVStem3));
-  if (hAtOnce && vAtOnce) {
+  // written here as the stem encoder writes it (a stem3 candidate kept as
+  // it keeps it), with room for every stem at its longest (an exact one
+  // takes 25 bytes), from a write position kept in a register.
+  if (cs.masterCount == 1 && int64_t(cs.capacity) - cs.Length() >= 25 * int64_t(set.size())) {
     const int32_t sb = cs.sideBearings ? cs.sideBearings[0] : 0;
     const size_t hExactCount = table.hExact.size() / 2, vExactCount = table.vExact.size() / 2;
     const int hn = table.hn, vn = table.vn;
@@ -193,6 +189,7 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
           w = cs.pos;
         } else {
           const SHINT& stem = *table.H(i);
+          if (hn == 3 && cs.hCandidates < 3) cs.hCand[cs.hCandidates++][0] = stem;
           w = T1CHARSTRING::PutNumber(w, stem.position);
           w = T1CHARSTRING::PutNumber(w, stem.width);
           *w++ = 1;
@@ -204,6 +201,7 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
           w = cs.pos;
         } else {
           const SHINT& stem = *table.V(i);
+          if (vn == 3 && cs.vCandidates < 3) cs.vCand[cs.vCandidates++][0] = stem;
           w = T1CHARSTRING::PutNumber(w, stem.position - sb);
           w = T1CHARSTRING::PutNumber(w, stem.width);
           *w++ = 3;

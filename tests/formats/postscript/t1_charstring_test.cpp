@@ -134,28 +134,38 @@ TEST(T1CharString, EmptyGlyphAndRectangle) {
                                                                 80,  7,   248, 136, 6,   253, 80,  7,  9,   14}));
 }
 
-TEST(T1CharString, HStem3WhenThreeStemsQualify) {
-  for (int middle : {280, 281}) {
-    Stream st;
-    auto g = Glyph({{0, 0}, {0, 600}, {100, 600}}, 600);
-    g->flags |= T1ESTREAM::kGlyphHStem3;
-    const int stems[3][2] = {{0, 50}, {middle, 40}, {550, 50}};
-    for (const auto& h : stems) {
-      SHINT s;
-      s.position = static_cast<int16_t>(h[0]);
-      s.width = static_cast<int16_t>(h[1]);
-      g->GetHints()->AddHint(1, &s);
+// Three stems of a glyph that asks for the stem3 form, in either
+// direction: one operator when the middle one is centred, three stems when
+// it is a unit off.
+TEST(T1CharString, Stem3WhenThreeStemsQualify) {
+  const struct {
+    int kind;
+    uint32_t flag;
+    uint8_t op, esc;
+  } kinds[] = {{1, T1ESTREAM::kGlyphHStem3, 1, 2}, {2, T1ESTREAM::kGlyphVStem3, 3, 1}};
+  for (const auto& k : kinds)
+    for (int middle : {280, 281}) {
+      SCOPED_TRACE(k.kind * 1000 + middle);
+      Stream st;
+      auto g = Glyph({{0, 0}, {0, 600}, {100, 600}}, 600);
+      g->flags |= k.flag;
+      const int stems[3][2] = {{0, 50}, {middle, 40}, {550, 50}};
+      for (const auto& h : stems) {
+        SHINT s;
+        s.position = static_cast<int16_t>(h[0]);
+        s.width = static_cast<int16_t>(h[1]);
+        g->GetHints()->AddHint(k.kind, &s);
+      }
+      st.s->prepared = {g.get()};
+      st.s->owned = {0};
+      st.s->BuildHintSubrs({0});
+      const std::string_view written = st.s->hintBlocks[0];
+      const std::vector<uint8_t> block(written.begin(), written.end());
+      if (middle == 280)
+        EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, k.esc}));
+      else
+        EXPECT_EQ(std::count(block.begin(), block.end(), k.op), 3);
     }
-    st.s->prepared = {g.get()};
-    st.s->owned = {0};
-    st.s->BuildHintSubrs({0});
-    const std::string_view written = st.s->hintBlocks[0];
-    const std::vector<uint8_t> block(written.begin(), written.end());
-    if (middle == 280)
-      EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, 2}));
-    else
-      EXPECT_EQ(std::count(block.begin(), block.end(), 1), 3);
-  }
 }
 
 TEST(T1CharString, FlexBelowTheThreshold) {
