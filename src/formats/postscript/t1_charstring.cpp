@@ -32,6 +32,15 @@ void T1CHARSTRING::PushWideNumber(int32_t v) {
   Bytes(b, static_cast<int>(PutNumber(b, v) - b));
 }
 
+uint8_t* T1CHARSTRING::PutFraction(uint8_t* w, int64_t value) {
+  const int64_t d = std::gcd(value, int64_t(100));
+  w = PutNumber(w, static_cast<int32_t>(value / d));
+  w = PutNumber(w, static_cast<int32_t>(100 / d));
+  w[0] = 12;
+  w[1] = 12;
+  return w + 2;
+}
+
 void T1CHARSTRING::PushFraction(int64_t value) {
   const int64_t d = std::gcd(value, int64_t(100));
   PushWideNumber(static_cast<int32_t>(value / d));
@@ -196,12 +205,20 @@ static void ExactPair(T1CHARSTRING& cs, const int32_t* exact, int sb) {
   cs.PushHundredths(top - bottom);
 }
 
+// A stem3 candidate's masters, the one of most glyphs stored at once.
+void T1CHARSTRING::CopyCandidate(const SHINT* s, SHINT* to) const {
+  if (masterCount == 1)
+    to[0] = s[0];
+  else
+    std::copy(s, s + masterCount, to);
+}
+
 // A stem of one master is its two numbers and the operator, written at
 // once where there is room (PushOperation). A stem3 candidate keeps the
 // masters' values, all that IsStem3 and Stem3 read of it.
 void T1CHARSTRING::HStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.H(hint);
-  if (table.hn == 3 && hCandidates < 3) std::copy(s, s + masterCount, hCand[hCandidates++]);
+  if (table.hn == 3 && hCandidates < 3) CopyCandidate(s, hCand[hCandidates++]);
   if (masterCount == 1 && 2 * size_t(hint) + 1 < table.hExact.size()) {
     ExactPair(*this, &table.hExact[2 * size_t(hint)], 0);
   } else if (masterCount == 1) {
@@ -216,7 +233,7 @@ void T1CHARSTRING::HStem(int hint, const T1HINTTABLE& table) {
 
 void T1CHARSTRING::VStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.V(hint);
-  if (table.vn == 3 && vCandidates < 3) std::copy(s, s + masterCount, vCand[vCandidates++]);
+  if (table.vn == 3 && vCandidates < 3) CopyCandidate(s, vCand[vCandidates++]);
   if (masterCount == 1 && 2 * size_t(hint) + 1 < table.vExact.size()) {
     ExactPair(*this, &table.vExact[2 * size_t(hint)], sideBearings ? sideBearings[0] : 0);
   } else if (masterCount == 1) {

@@ -36,7 +36,7 @@ struct T1TURNEDNODE {
 
 // A 16.16 value in hundredths of a unit, rounded half away from zero: what
 // llround(value * 100 / 65536) gives, in integers (the product is exact).
-inline int64_t FixedToHundredths(int64_t fixed) {
+__attribute__((always_inline)) inline int64_t FixedToHundredths(int64_t fixed) {
   const int64_t n = fixed * 100;
   return n >= 0 ? (n + 32768) >> 16 : -((-n + 32768) >> 16);
 }
@@ -126,6 +126,13 @@ struct T1CHARSTRING {
     w[4] = static_cast<uint8_t>(u);
     return w + 5;
   }
+  // A value in hundredths of a unit at `w`, as PushHundredths writes it;
+  // where its bytes end (twelve at most).
+  __attribute__((always_inline)) static uint8_t* PutHundredths(uint8_t* w, int64_t v) {
+    if (v % 100 == 0) return PutNumber(w, static_cast<int32_t>(v / 100));
+    return PutFraction(w, v);
+  }
+  static uint8_t* PutFraction(uint8_t* w, int64_t value);
   // A value in hundredths of a unit: a whole one as PushNumber writes it,
   // any other as the quotient "p q div" of its lowest terms.
   void PushHundredths(int64_t value) {
@@ -176,6 +183,7 @@ struct T1CHARSTRING {
 
  private:
   void Pair(const SHINT* values, const int16_t* sb);
+  void CopyCandidate(const SHINT* s, SHINT* to) const;
 
   bool IsStem3(SHINT (*c)[16], bool signedWidths);
 };

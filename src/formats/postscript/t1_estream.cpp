@@ -589,20 +589,31 @@ void T1ESTREAM::WriteBinaryItem(const char* head, size_t headLength, const uint8
     bytes += 4;
     n -= 4;
   }
-  std::string& r = recordScratch;
   const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+  auto fill = [&](char* p) {
+    std::memcpy(p, head, headLength);
+    p += headLength;
+    p = std::to_chars(p, p + 12, n).ptr;
+    std::memcpy(p, " RD ", 4);
+    p += 4;
+    if (count) std::memcpy(p, bytes, count);
+    p += count;
+    std::memcpy(p, tail, 4);
+    return p + 4;
+  };
+  // Bytes that go to the file as they are (no eexec) are put straight
+  // into its buffer.
+  if (outputMode == 0 && !eexecOn) {
+    if (error || fail()) return;
+    const size_t at = fileBytes.size();
+    fileBytes.resize(at + headLength + 24 + count);
+    fileBytes.resize(static_cast<size_t>(fill(fileBytes.data() + at) - fileBytes.data()));
+    if (fileBytes.size() >= kFileChunk) FlushFileBytes();
+    return;
+  }
+  std::string& r = recordScratch;
   r.resize(headLength + 24 + count);
-  char* p = r.data();
-  std::memcpy(p, head, headLength);
-  p += headLength;
-  p = std::to_chars(p, p + 12, n).ptr;
-  std::memcpy(p, " RD ", 4);
-  p += 4;
-  if (count) std::memcpy(p, bytes, count);
-  p += count;
-  std::memcpy(p, tail, 4);
-  p += 4;
-  WriteBytes(r.data(), static_cast<size_t>(p - r.data()));
+  WriteBytes(r.data(), static_cast<size_t>(fill(r.data()) - r.data()));
 }
 
 void T1ESTREAM::WriteCharString(const char* name, const uint8_t* bytes, int n) {

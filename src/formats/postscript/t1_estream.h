@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -40,6 +41,33 @@ void DecomposeAsWritten(GLYPH* glyph, const EXARRAY<GLYPH*>& glyphs);
 // (in one pass for a one-layer outline); `anyLayers` takes the form for
 // outlines of any number of layers, which gives the same records.
 void ConvertToCubicAsWritten(GLYPH* glyph, bool anyLayers = false);
+
+// The hash of a hint set's bytes (a few dozen at most), taken eight at a
+// time.
+struct T1HINTSETHASH {
+  size_t operator()(std::string_view bytes) const noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = uint64_t(n) * kMul;
+    auto mix = [&h](uint64_t w) { h = (h ^ w) * kMul, h ^= h >> 29; };
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      mix(w);
+    }
+    if (n >= 4) {  // the last four to seven bytes, as two words that may overlap
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      mix(uint64_t(a) << 32 | b);
+    } else if (n > 0) {
+      mix(uint64_t(p[0]) << 16 | uint64_t(p[n / 2]) << 8 | p[n - 1]);
+    }
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+  }
+};
 
 class T1ESTREAM : public std::ofstream {
  public:
@@ -147,7 +175,7 @@ class T1ESTREAM : public std::ofstream {
   // Thousands of entries, made once and never removed: their nodes come
   // from a pool.
   std::pmr::monotonic_buffer_resource sharedHintPool;
-  std::pmr::unordered_map<std::string_view, int32_t> sharedHintSubrs{&sharedHintPool};
+  std::pmr::unordered_map<std::string_view, int32_t, T1HINTSETHASH> sharedHintSubrs{&sharedHintPool};
   // With kCompilerStrings, per glyph index: the hint sets written inline
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.

@@ -58,12 +58,22 @@ __attribute__((noinline)) int16_t XMinOf(const CONTOUR& c, int32_t kept) {
 // The stems of a glyph, links included, in 16-pair records. A negative
 // width becomes positive, except the ghost widths -20 and -21, which keep
 // their meaning in both directions (fonts carry vertical ghost stems too).
-void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
+// Written with one master, a one-layer glyph's records are read at their
+// first pair only, each set before it is read: the table keeps its room
+// from the glyph before without being filled again.
+void CollectStems(const GLYPH* g, T1HINTTABLE& t, bool oneMaster) {
   int hc = 0, vc = 0;
   g->hints->CountStems(&hc, &vc, nullptr);
   const int hl = g->hints->LinkCount(1), vl = g->hints->LinkCount(2);
-  t.h.assign(static_cast<size_t>(std::max(hc + hl, 1)) * 16, SHINT());
-  t.v.assign(static_cast<size_t>(std::max(vc + vl, 1)) * 16, SHINT());
+  const size_t hSize = static_cast<size_t>(std::max(hc + hl, 1)) * 16;
+  const size_t vSize = static_cast<size_t>(std::max(vc + vl, 1)) * 16;
+  if (oneMaster && g->hints->layers == 1) {
+    if (t.h.size() < hSize) t.h.resize(hSize);
+    if (t.v.size() < vSize) t.v.resize(vSize);
+  } else {
+    t.h.assign(hSize, SHINT());
+    t.v.assign(vSize, SHINT());
+  }
   GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, false);
   // The hints come first in the table, so the exact edges of a glyph read
   // with fractional ones line up with them.
@@ -161,9 +171,49 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
         if (kind == 2 && r.index < table.vn) cs.VStem(r.index, table);
       }
   };
-  for (const REPLACERECORD& r : set) {
-    if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
-    if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
+  // A stem of one master in whole units is its two numbers and operator,
+  // written here as the stem encoder writes it (a stem3 candidate kept as
+  // it keeps it), with room for every stem at its longest (an exact one
+  // takes 25 bytes), from a write position kept in a register.
+  if (cs.masterCount == 1 && int64_t(cs.capacity) - cs.Length() >= 25 * int64_t(set.size())) {
+    const int32_t sb = cs.sideBearings ? cs.sideBearings[0] : 0;
+    const size_t hExactCount = table.hExact.size() / 2, vExactCount = table.vExact.size() / 2;
+    const int hn = table.hn, vn = table.vn;
+    uint8_t* w = cs.pos;
+    for (const REPLACERECORD& r : set) {
+      const int i = r.index;
+      if (r.type == 1 && i >= 0 && i < hn) {
+        if (size_t(i) < hExactCount) {
+          cs.pos = w;
+          cs.HStem(i, table);
+          w = cs.pos;
+        } else {
+          const SHINT& stem = *table.H(i);
+          if (hn == 3 && cs.hCandidates < 3) cs.hCand[cs.hCandidates++][0] = stem;
+          w = T1CHARSTRING::PutNumber(w, stem.position);
+          w = T1CHARSTRING::PutNumber(w, stem.width);
+          *w++ = 1;
+        }
+      } else if (r.type == 2 && i >= 0 && i < vn) {
+        if (size_t(i) < vExactCount) {
+          cs.pos = w;
+          cs.VStem(i, table);
+          w = cs.pos;
+        } else {
+          const SHINT& stem = *table.V(i);
+          if (vn == 3 && cs.vCandidates < 3) cs.vCand[cs.vCandidates++][0] = stem;
+          w = T1CHARSTRING::PutNumber(w, stem.position - sb);
+          w = T1CHARSTRING::PutNumber(w, stem.width);
+          *w++ = 3;
+        }
+      }
+    }
+    cs.pos = w;
+  } else {
+    for (const REPLACERECORD& r : set) {
+      if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
+      if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
+    }
   }
   // Stems with fractions are written one by one, as exactly as they were read.
   const bool h3 = (g->flags & kGlyphHStem3) && table.hExact.empty() && cs.IsHStem3();
@@ -242,7 +292,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       // The charstring of the same glyph starts from the same side bearing.
       if (src == g && g->layers == 1) hintSideBearings[static_cast<size_t>(gi)] = sb[0];
       cs.sideBearings = sb;
-      CollectStems(src, table);
+      CollectStems(src, table, cs.masterCount == 1);
       sets.clear();
       const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
       if (rep.count == 0) {
@@ -346,11 +396,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       }
     }
     for (std::string_view bytes : glyphSets) {
-      auto at = sharedHintSubrs.find(bytes);
-      if (at == sharedHintSubrs.end()) {
-        at = sharedHintSubrs.emplace(bytes, subrs.count).first;
-        AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-      }
+      // Looked up once: a set not seen before takes the next number.
+      const auto [at, added] = sharedHintSubrs.try_emplace(bytes, subrs.count);
+      if (added) AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
       hintSubrStore.push_back(at->second);
     }
     done();
@@ -568,8 +616,9 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
                     turnAsWritten[size_t(glyphIndex)] && prepared[size_t(glyphIndex)] == source;
   if (turn) TurnNodes(*g, cs.records, cs.turned);
   const int32_t* exact = turn ? nullptr : g->ExactPoints();
+  // The first exact point of each node, for writeNodes.
   std::vector<int32_t> firstPoint;
-  if (exact) {
+  auto findFirstPoints = [&] {
     firstPoint.resize(size_t(g->nodeCount));
     // Straight through the records, one after the other.
     int32_t at = 0;
@@ -580,7 +629,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       at += node->PointCount();
       record += node->Size(g->layers) / 2;
     }
-  }
+  };
   // Positions in ticks: whole units, or, for a glyph read with fractions,
   // hundredths of a unit (its exact points to the hundredth, the first
   // point of each node in them), written as quotients. The compiler's curve
@@ -716,14 +765,17 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
     }
   };
-  // Most glyphs: whole units, their switches gathered (each called once at
-  // most, seven bytes a call), no contour left out, and room for every
-  // node at its longest (a flex takes less than 64 bytes a node), so that
-  // neither the room nor the overflow is asked at each node: the same
-  // bytes as writeNodes, from a pen and a write position kept in
-  // registers.
-  auto writePlain = [&](auto turned) {
+  // Most glyphs: their switches gathered (each called once at most, seven
+  // bytes a call), no contour left out, and room for every node at its
+  // longest (a flex takes less than 64 bytes a node, a curve in hundredths
+  // less than 128), so that neither the room nor the overflow is asked at
+  // each node: the same bytes as writeNodes, from a pen and a write
+  // position kept in registers. Positions are whole units, or hundredths
+  // for a glyph read with fractions (its exact points, read in order).
+  auto writePlain = [&](auto turned, auto inHundredths) __attribute__((always_inline)) {
     constexpr bool turn = decltype(turned)::value;
+    constexpr bool hundredths = decltype(inHundredths)::value;
+    using COORD = std::conditional_t<hundredths, int64_t, int32_t>;
     // Copies the loop keeps in registers (what the bytes written might
     // alias is read once).
     const bool flex = (options & kFlex) != 0;
@@ -731,21 +783,33 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     const uint64_t switchBits = cs.switchBits;
     const int nodes = n, sh = shift;
     const T1TURNEDNODE* turnedNodes = turn ? cs.turned.data() : nullptr;
+    const int32_t* points = hundredths ? exact : nullptr;
     int last = lastMove;
     uint8_t* w = cs.pos;
     // A curve's numbers and operator; mostly every number takes one byte,
-    // told for all of them at once.
+    // told for all of them at once. In hundredths, each number whole or a
+    // quotient.
     auto putCurve = [&w](const auto& v, uint8_t op) __attribute__((always_inline)) {
-      uint32_t widest = 0;
-      for (int32_t x : v) widest = std::max(widest, uint32_t(x + 107));
       uint8_t* to = w;
-      if (widest <= 214) {
-        for (int32_t x : v) *to++ = static_cast<uint8_t>(x + 139);
+      if constexpr (hundredths) {
+        for (int64_t x : v) to = T1CHARSTRING::PutHundredths(to, x);
       } else {
-        for (int32_t x : v) to = T1CHARSTRING::PutNumber(to, x);
+        uint32_t widest = 0;
+        for (int32_t x : v) widest = std::max(widest, uint32_t(x + 107));
+        if (widest <= 214) {
+          for (int32_t x : v) *to++ = static_cast<uint8_t>(x + 139);
+        } else {
+          for (int32_t x : v) to = T1CHARSTRING::PutNumber(to, x);
+        }
       }
       *to++ = op;
       return to;
+    };
+    auto put = [](uint8_t * to, COORD v) __attribute__((always_inline)) {
+      if constexpr (hundredths)
+        return T1CHARSTRING::PutHundredths(to, v);
+      else
+        return T1CHARSTRING::PutNumber(to, v);
     };
     auto switchAt = [&](int value) {
       if (switches && ((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
@@ -754,18 +818,24 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         w = cs.pos;
       }
     };
-    int32_t cx = xMin, cy = 0;
+    COORD cx = COORD(xMin) * (hundredths ? 100 : 1), cy = 0;
     const uint16_t* at = g->buffer;
     // Node i's type and its point p (0 the node's, 1 and 2 a curve's
-    // controls), moved by the shift.
+    // controls), moved by the shift; in hundredths from the exact points,
+    // where the node's first is `first`.
     auto typeOf = [turnedNodes](int i, const uint16_t* record) {
       return turn ? int(turnedNodes[i].type) : reinterpret_cast<const NODE*>(record)->Type();
     };
     auto next = [](const uint16_t* record) { return turn ? record : record + 1 + 2 * (*record & 0x0F); };
-    auto x = [ turnedNodes, sh ](int i, const uint16_t* record, int p) __attribute__((always_inline)) {
+    auto x =
+        [ turnedNodes, sh, points ](int i,
+                                    const uint16_t* record, size_t first, int p) __attribute__((always_inline))->COORD {
+      if constexpr (hundredths) return FixedToHundredths(points[2 * (first + size_t(p))]) + int64_t(sh) * 100;
       return (turn ? turnedNodes[i].xy[p][0] : int32_t(reinterpret_cast<const NODE*>(record)->xy[2 * p])) + sh;
     };
-    auto y = [turnedNodes](int i, const uint16_t* record, int p) __attribute__((always_inline)) {
+    auto y = [ turnedNodes,
+               points ](int i, const uint16_t* record, size_t first, int p) __attribute__((always_inline))->COORD {
+      if constexpr (hundredths) return FixedToHundredths(points[2 * (first + size_t(p)) + 1]);
       return turn ? turnedNodes[i].xy[p][1] : int32_t(reinterpret_cast<const NODE*>(record)->xy[2 * p + 1]);
     };
     // Nodes i and i + 1, two curves from the pen, as a flex when they
@@ -773,27 +843,30 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // null when they make none; the pen is moved to the flex's end. Out
     // of the loop, with nothing of the loop's by reference but the pen.
     struct PEN {
-      int32_t x, y;
+      COORD x, y;
     };
-    auto tryFlex = [ this, &cs, g, hintIndex, x, y, next ](int i, const uint16_t* at, PEN* pen, uint8_t* w)
-                       __attribute__((noinline))
-                           ->uint8_t* {
+    auto tryFlex = [ this, &cs, g, hintIndex, x, y,
+                     next ](int i, const uint16_t* at, size_t first, PEN* pen, uint8_t* w) __attribute__((noinline))
+                       ->uint8_t* {
       if (HasSwitch(g, hintIndex, i + 1)) return nullptr;
       const uint16_t* following = next(at);
+      const size_t second = first + size_t(*at & 0x0F);
       int64_t q[7][2] = {{pen->x, pen->y},
-                         {x(i, at, 1), y(i, at, 1)},
-                         {x(i, at, 2), y(i, at, 2)},
-                         {x(i, at, 0), y(i, at, 0)},
-                         {x(i + 1, following, 1), y(i + 1, following, 1)},
-                         {x(i + 1, following, 2), y(i + 1, following, 2)},
-                         {x(i + 1, following, 0), y(i + 1, following, 0)}};
-      for (auto& v : q) v[0] *= 100, v[1] *= 100;
+                         {x(i, at, first, 1), y(i, at, first, 1)},
+                         {x(i, at, first, 2), y(i, at, first, 2)},
+                         {x(i, at, first, 0), y(i, at, first, 0)},
+                         {x(i + 1, following, second, 1), y(i + 1, following, second, 1)},
+                         {x(i + 1, following, second, 2), y(i + 1, following, second, 2)},
+                         {x(i + 1, following, second, 0), y(i + 1, following, second, 0)}};
+      if (!hundredths)
+        for (auto& v : q) v[0] *= 100, v[1] *= 100;
       if (!IsFlex(q)) return nullptr;
       cs.pos = w;
       WriteFlex(cs, q);
-      *pen = {int32_t(q[6][0] / 100), int32_t(q[6][1] / 100)};
+      *pen = {COORD(q[6][0] / (hundredths ? 1 : 100)), COORD(q[6][1] / (hundredths ? 1 : 100))};
       return cs.pos;
     };
+    size_t first = 0;  // the node's first exact point
     for (int i = 0; i < nodes; ++i) {
       const int type = typeOf(i, at);
       if (type == nMOVE || type == nLINE) {
@@ -806,17 +879,17 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
           last = i;
         }
         switchAt(i);
-        const int32_t px = x(i, at, 0), py = y(i, at, 0);
-        const int32_t dx = px - cx, dy = py - cy;
+        const COORD px = x(i, at, first, 0), py = y(i, at, first, 0);
+        const COORD dx = px - cx, dy = py - cy;
         if (dx == 0) {
-          w = T1CHARSTRING::PutNumber(w, dy);
+          w = put(w, dy);
           *w++ = move ? 4 : 7;
         } else if (dy == 0) {
-          w = T1CHARSTRING::PutNumber(w, dx);
+          w = put(w, dx);
           *w++ = move ? 22 : 6;
         } else {
-          w = T1CHARSTRING::PutNumber(w, dx);
-          w = T1CHARSTRING::PutNumber(w, dy);
+          w = put(w, dx);
+          w = put(w, dy);
           *w++ = move ? 21 : 5;
         }
         cx = px;
@@ -825,10 +898,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         switchAt(i);
         if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
           PEN pen{cx, cy};
-          if (uint8_t* end = tryFlex(i, at, &pen, w)) {
+          if (uint8_t* end = tryFlex(i, at, first, &pen, w)) {
             w = end;
             cx = pen.x;
             cy = pen.y;
+            if constexpr (hundredths) first += size_t(*at & 0x0F) + size_t(*next(at) & 0x0F);
             at = next(next(at));
             ++i;
             continue;
@@ -839,21 +913,22 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         // horizontally (or the other way) writes the four steps that are
         // not zero: the other two numbers of its shorter operator are sums
         // with those zeros.
-        const int32_t ax = x(i, at, 1), ay = y(i, at, 1), bx = x(i, at, 2), by = y(i, at, 2);
-        const int32_t jx = x(i, at, 0), jy = y(i, at, 0);
-        const int32_t d[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
+        const COORD ax = x(i, at, first, 1), ay = y(i, at, first, 1), bx = x(i, at, first, 2), by = y(i, at, first, 2);
+        const COORD jx = x(i, at, first, 0), jy = y(i, at, first, 0);
+        const COORD d[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
         cx = jx;
         cy = jy;
         if (d[0] == 0 && d[5] == 0) {
-          const int32_t v[] = {d[1], d[2], d[3], d[4]};
+          const COORD v[] = {d[1], d[2], d[3], d[4]};
           w = putCurve(v, 30);
         } else if (d[1] == 0 && d[4] == 0) {
-          const int32_t v[] = {d[0], d[2], d[3], d[5]};
+          const COORD v[] = {d[0], d[2], d[3], d[5]};
           w = putCurve(v, 31);
         } else {
           w = putCurve(d, 8);
         }
       }
+      if constexpr (hundredths) first += size_t(*at & 0x0F);
       at = next(at);
     }
     cs.pos = w;
@@ -862,19 +937,23 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   // A set of the glyph's own (see BuildHintSubrs) writes its stems too.
   bool gathered = cs.switchCount >= 0;
   for (int k = 0; gathered && k < cs.switchCount; ++k) gathered = cs.switchSubr[k] >= 0;
-  const bool plain =
-      !exact && gathered && !(options & kSkipOpenContours) && g->layers == 1 && (turn || g->buffer) &&
-      int64_t(cs.Length()) + 64 * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <= T1CHARSTRING::kOverflowMark;
+  const bool plain = gathered && !(options & kSkipOpenContours) && g->layers == 1 && (turn || g->buffer) &&
+                     int64_t(cs.Length()) + (exact ? 128 : 64) * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <=
+                         T1CHARSTRING::kOverflowMark;
   if (plain && turn)
-    writePlain(std::true_type());
+    writePlain(std::true_type(), std::false_type());
+  else if (plain && exact)
+    writePlain(std::false_type(), std::true_type());
   else if (plain)
-    writePlain(std::false_type());
+    writePlain(std::false_type(), std::false_type());
   else if (turn)
     writeNodes(std::true_type(), std::true_type());
   else if (!exact)
     writeNodes(std::true_type(), std::false_type());
-  else
+  else {
+    findFirstPoints();
     writeNodes(std::false_type(), std::false_type());
+  }
   if (n - lastMove - 1 > 1) {
     hintSwitch(1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);

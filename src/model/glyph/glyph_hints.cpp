@@ -916,8 +916,12 @@ void GLYPH::CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbu
     SHINT* buf = kind == 1 ? hbuf : vbuf;
     int& n = kind == 1 ? *hn : *vn;
     const EXARRAY<SHINT>* arr = hints->Hints(kind);
-    for (int i = 0; i < arr->count; ++i, ++n)
-      std::copy(arr->data + static_cast<size_t>(i) * L, arr->data + static_cast<size_t>(i + 1) * L, buf + n * 16);
+    // One layer, most glyphs: a pair a stem, stored as it is.
+    if (L == 1)
+      for (int i = 0; i < arr->count; ++i, ++n) buf[n * 16] = arr->data[i];
+    else
+      for (int i = 0; i < arr->count; ++i, ++n)
+        std::copy(arr->data + static_cast<size_t>(i) * L, arr->data + static_cast<size_t>(i + 1) * L, buf + n * 16);
     const EXARRAY<HLINK>* links = hints->Links(kind);
     for (int i = 0; links && i < links->count; ++i)
       if (LinkToHint(links->data[i], outline, buf + n * 16, kind)) ++n;

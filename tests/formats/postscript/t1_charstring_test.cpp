@@ -134,28 +134,38 @@ TEST(T1CharString, EmptyGlyphAndRectangle) {
                                                                 80,  7,   248, 136, 6,   253, 80,  7,  9,   14}));
 }
 
-TEST(T1CharString, HStem3WhenThreeStemsQualify) {
-  for (int middle : {280, 281}) {
-    Stream st;
-    auto g = Glyph({{0, 0}, {0, 600}, {100, 600}}, 600);
-    g->flags |= T1ESTREAM::kGlyphHStem3;
-    const int stems[3][2] = {{0, 50}, {middle, 40}, {550, 50}};
-    for (const auto& h : stems) {
-      SHINT s;
-      s.position = static_cast<int16_t>(h[0]);
-      s.width = static_cast<int16_t>(h[1]);
-      g->GetHints()->AddHint(1, &s);
+// Three stems of a glyph that asks for the stem3 form, in either
+// direction: one operator when the middle one is centred, three stems when
+// it is a unit off.
+TEST(T1CharString, Stem3WhenThreeStemsQualify) {
+  const struct {
+    int kind;
+    uint32_t flag;
+    uint8_t op, esc;
+  } kinds[] = {{1, T1ESTREAM::kGlyphHStem3, 1, 2}, {2, T1ESTREAM::kGlyphVStem3, 3, 1}};
+  for (const auto& k : kinds)
+    for (int middle : {280, 281}) {
+      SCOPED_TRACE(k.kind * 1000 + middle);
+      Stream st;
+      auto g = Glyph({{0, 0}, {0, 600}, {100, 600}}, 600);
+      g->flags |= k.flag;
+      const int stems[3][2] = {{0, 50}, {middle, 40}, {550, 50}};
+      for (const auto& h : stems) {
+        SHINT s;
+        s.position = static_cast<int16_t>(h[0]);
+        s.width = static_cast<int16_t>(h[1]);
+        g->GetHints()->AddHint(k.kind, &s);
+      }
+      st.s->prepared = {g.get()};
+      st.s->owned = {0};
+      st.s->BuildHintSubrs({0});
+      const std::string_view written = st.s->hintBlocks[0];
+      const std::vector<uint8_t> block(written.begin(), written.end());
+      if (middle == 280)
+        EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, k.esc}));
+      else
+        EXPECT_EQ(std::count(block.begin(), block.end(), k.op), 3);
     }
-    st.s->prepared = {g.get()};
-    st.s->owned = {0};
-    st.s->BuildHintSubrs({0});
-    const std::string_view written = st.s->hintBlocks[0];
-    const std::vector<uint8_t> block(written.begin(), written.end());
-    if (middle == 280)
-      EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, 2}));
-    else
-      EXPECT_EQ(std::count(block.begin(), block.end(), 1), 3);
-  }
 }
 
 TEST(T1CharString, FlexBelowTheThreshold) {
@@ -286,6 +296,27 @@ TEST(T1CharString, SubroutinesKeepTheirBytes) {
       std::vector<uint8_t> back(e.bytes, e.bytes + e.count);
       if (!options) T1DecryptBytes(back.data(), back.size(), kCharstringKey);
       EXPECT_EQ(back, added[size_t(i)]);
+    }
+  }
+}
+
+// The hash of a hint set reads every byte and nothing past them: the same
+// bytes anywhere hash alike, whatever follows them, and a set of any
+// length up to past forty differs from each one-byte change of it.
+TEST(T1CharString, HintSetHashReadsEveryByte) {
+  const T1HINTSETHASH hash;
+  std::string a(64, '\0'), b(72, '\0');
+  for (size_t i = 0; i < a.size(); ++i) a[i] = char(i * 37 + 11);
+  for (size_t n = 0; n <= 41; ++n) {
+    SCOPED_TRACE(n);
+    std::copy(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin() + 3);
+    b[3 + n] = char(a[n] + 1);  // after the set: not read
+    const std::string_view set(a.data(), n);
+    EXPECT_EQ(hash(std::string_view(b.data() + 3, n)), hash(set));
+    for (size_t k = 0; k < n; ++k) {
+      std::string changed(set);
+      changed[k] = char(changed[k] ^ 0x40);
+      EXPECT_NE(hash(changed), hash(set)) << k;
     }
   }
 }
@@ -554,7 +585,8 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
 // takes the loop that asks and changes nothing for a glyph whose contours
 // are closed: the two give the same bytes for every glyph of real fonts,
 // with their hint switches, as read and turned as written, with and
-// without flex, and moved right in a wider advance.
+// without flex, moved right in a wider advance, and read with fractions
+// (written in hundredths).
 TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
   const std::vector<std::unique_ptr<FONT>> fonts = RealFonts();
   if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
@@ -562,8 +594,22 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
     uint32_t options;
     char turn;
     int widen;  // the advance given past the glyph's own
-  } cases[] = {{0, 0, 0}, {T1ESTREAM::kFlex, 0, 0}, {T1ESTREAM::kFlex, 1, 0}, {0, 1, 31}, {T1ESTREAM::kFlex, 0, 31}};
-  int compared = 0, switched = 0, differ = 0;
+    char fractions;
+  } cases[] = {{0, 0, 0, 0},  {T1ESTREAM::kFlex, 0, 0, 0},  {T1ESTREAM::kFlex, 1, 0, 0},
+               {0, 1, 31, 0}, {T1ESTREAM::kFlex, 0, 31, 0}, {T1ESTREAM::kFlex, 0, 0, 1},
+               {0, 0, 31, 1}};
+  // Exact points a fraction off each unit, the same for the same unit, so
+  // that steps of zero and flat flexes stay: whole ones where the unit is
+  // zero, quotients elsewhere.
+  auto fraction = [](int v) { return v == 0 ? 0 : int32_t((uint32_t(v) * 7919u) & 0x7FFF) - 16384; };
+  auto setFractions = [&](GLYPH* g) {
+    std::vector<int32_t> xy;
+    for (int i = 0; i < g->nodeCount; ++i)
+      for (int p = 0; p < g->GetNode(i)->PointCount(); ++p)
+        for (int v : {g->GetNode(i)->X(p, 0, 1), g->GetNode(i)->Y(p, 0, 1)}) xy.push_back(v * 65536 + fraction(v));
+    g->SetExactPoints(xy);
+  };
+  int compared = 0, switched = 0, differ = 0, fractional = 0;
   for (const auto& font : fonts) {
     Stream st;
     st.s->flexThreshold = 20;
@@ -586,7 +632,9 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
     for (const auto& c : cases) {
       st.s->turnAsWritten.assign(copies.size(), c.turn);
       for (int32_t i : indices) {
-        const GLYPH* g = copies[size_t(i)].get();
+        GLYPH* g = copies[size_t(i)].get();
+        if (c.fractions && !g->ExactPoints()) setFractions(g);
+        if (c.fractions) fractional += g->ExactPoints() != nullptr;
         int width = PackedX(g->GetAdvance(0, nullptr)) + c.widen, n = 0;
         auto build = [&](uint32_t options) {
           st.s->options = options | c.options | T1ESTREAM::kPlainPrivate;
@@ -609,6 +657,7 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
   EXPECT_EQ(differ, 0);
   EXPECT_GT(compared, 10000);
   EXPECT_GT(switched, 500);
+  EXPECT_GT(fractional, 2000);
 }
 
 }  // namespace
