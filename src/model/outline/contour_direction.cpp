@@ -698,7 +698,13 @@ int OuterContourClockwise(const CONTOUR* outline, int layer, int* turned, int* l
   if (outline->nodeCount <= 0) return 0;
   // Most outlines are answered from one pass over their records: a lone
   // contour by its area, else the largest when it lies apart (see below).
-  QUICKCONTOUR direct[32];
+  // Room for the pass, left unset: it sets what it reads of each contour
+  // (32 records of points would be cleared first otherwise).
+  union ROOM {
+    ROOM() {}
+    QUICKCONTOUR contours[32];
+  } room;
+  QUICKCONTOUR* const direct = room.contours;
   const int read = QuickContours(outline, ClampedLayer(outline, layer), direct, 32);
   // The pass boxed every point of a one-layer outline, controls included.
   if (leastX && read > 0 && outline->layers == 1) {
