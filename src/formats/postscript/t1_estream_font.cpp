@@ -691,6 +691,15 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   // Only a composite makes a thread read another's glyph, one of its
   // components, and with it the node indexes that reading builds.
   font->IndexComponentNodes();
+  // HasOffCurveNodes, for a one-layer outline (most) in fewer steps: its
+  // records' sizes are known.
+  auto offCurve = [](const GLYPH& c) {
+    if (c.layers != 1) return HasOffCurveNodes(c);
+    const uint16_t* at = c.buffer;
+    for (int k = 0; k < c.nodeCount && at; ++k, at += 1 + 2 * (*at & 0x0F))
+      if ((*at & 0xFF) == nOFF) return true;
+    return false;
+  };
   // Whether a glyph's contours can turn as its charstring is written
   // instead of in a turned copy: a one-layer outline of whole-unit moves,
   // lines and cubic curves, with nothing that refers to its nodes
@@ -699,7 +708,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   // contours).
   auto turnsAsWritten = [&](const GLYPH* g, bool toHinter) {
     if (toHinter || multipleMaster || g->layers != 1 || (options & kSkipOpenContours) || g->ExactPoints() ||
-        HasOffCurveNodes(*g))
+        offCurve(*g))
       return false;
     if (!g->hints) return true;
     const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
@@ -734,7 +743,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
         AppendComponentOutlines(own(gi, false), *g->components, glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
-    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) {
+    if (offCurve(*prepared[static_cast<size_t>(gi)])) {
       // A glyph first copied here takes the cubic records made from the
       // font's glyph's, without a copy of the old ones.
       if (!owned[static_cast<size_t>(gi)] && g->layers == 1) {

@@ -4,8 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/curve.h"
 #include "base/rounding.h"
@@ -323,16 +329,103 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
   return true;
 }
 
-template <class Place>
-bool BoxOfLayer(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
-  if (c->layers == 1) return BoxOfCubicLayerOf<1>(c, layer, acc, place) || BoxOfLayerOf<1>(c, layer, acc, place);
-  return BoxOfCubicLayerOf<0>(c, layer, acc, place) || BoxOfLayerOf<0>(c, layer, acc, place);
-}
-
 // The points where they are.
 struct UNPLACED {
   LONGPOINT operator()(int16_t x, int16_t y) const { return LONGPOINT(x, y); }
 };
+
+#if defined(__SSE2__)
+// BoxOfCubicLayerOf for the unplaced points of a one-layer outline (what
+// measuring a font's glyphs reads most), the box kept as 16-bit lanes:
+// x and y of its low corner in turn in one vector, of its high corner in
+// another, so that a curve's end goes in with one step each and both its
+// controls are tested against the box with one comparison each way. The
+// points are 16-bit numbers: a box from `acc` beyond them is clamped to
+// their range, which tests them and adds them alike, and merged back at
+// the end.
+bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
+  const uint16_t* at = c->buffer;
+  const int n = c->nodeCount;
+  bool any = false;  // a point went in: (0, 0) for a curve that comes first, which starts there
+  {
+    const uint16_t* first = at;
+    for (int i = 0; i < n && first; ++i) {
+      const int type = *first & 0xFF;
+      if (type == nCURVE) {
+        any = true;
+        break;
+      }
+      if (type == nMOVE || type == nLINE || type == nOFF) break;
+      first += 1 + 2 * (*first & 0x0F);
+    }
+  }
+  auto clamp16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  auto corner = [](int16_t x, int16_t y) {
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(int(uint16_t(x)) | int(uint32_t(uint16_t(y)) << 16)), 0);
+  };
+  auto point = [](const int16_t* xy) {
+    int v;
+    std::memcpy(&v, xy, sizeof v);
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(v), 0);
+  };
+  __m128i lo = corner(clamp16(acc.l), clamp16(acc.t)), hi = corner(clamp16(acc.r), clamp16(acc.b));
+  if (any) {
+    lo = _mm_min_epi16(lo, _mm_setzero_si128());
+    hi = _mm_max_epi16(hi, _mm_setzero_si128());
+  }
+  const int16_t* from = nullptr;  // the point a curve starts from, (0, 0) when none
+  for (int i = 0; i < n && at; ++i) {
+    const uint16_t header = *at;
+    const int16_t* xy = reinterpret_cast<const int16_t*>(at + 1);
+    at += 1 + 2 * (header & 0x0F);
+    const int type = header & 0xFF;
+    if (type == nCURVE) {
+      const __m128i p = point(xy);
+      lo = _mm_min_epi16(lo, p);
+      hi = _mm_max_epi16(hi, p);
+      // The controls in the low four lanes, tested against the box's.
+      const __m128i controls = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
+      const __m128i out = _mm_or_si128(_mm_cmpgt_epi16(lo, controls), _mm_cmpgt_epi16(controls, hi));
+      if (__builtin_expect((_mm_movemask_epi8(out) & 0xFF) != 0, 0)) {
+        BoxAcc box{int16_t(_mm_extract_epi16(lo, 0)), int16_t(_mm_extract_epi16(lo, 1)),
+                   int16_t(_mm_extract_epi16(hi, 0)), int16_t(_mm_extract_epi16(hi, 1))};
+        AddCurveExtremes(box, from ? LONGPOINT(from[0], from[1]) : LONGPOINT(0, 0), LONGPOINT(xy[2], xy[3]),
+                         LONGPOINT(xy[4], xy[5]), LONGPOINT(xy[0], xy[1]));
+        lo = corner(clamp16(box.l), clamp16(box.t));
+        hi = corner(clamp16(box.r), clamp16(box.b));
+        acc.solved = true;  // told even where the walk stops at an off-curve point
+      }
+      from = xy;
+      any = true;
+    } else if (type == nMOVE || type == nLINE) {
+      const __m128i p = point(xy);
+      lo = _mm_min_epi16(lo, p);
+      hi = _mm_max_epi16(hi, p);
+      from = xy;
+      any = true;
+    } else if (type == nOFF) {
+      return false;
+    }
+  }
+  if (any) {
+    acc.l = std::min<int32_t>(acc.l, int16_t(_mm_extract_epi16(lo, 0)));
+    acc.t = std::min<int32_t>(acc.t, int16_t(_mm_extract_epi16(lo, 1)));
+    acc.r = std::max<int32_t>(acc.r, int16_t(_mm_extract_epi16(hi, 0)));
+    acc.b = std::max<int32_t>(acc.b, int16_t(_mm_extract_epi16(hi, 1)));
+  }
+  return true;
+}
+#endif
+
+template <class Place>
+bool BoxOfLayer(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Place, UNPLACED>)
+    if (c->layers == 1) return BoxOfCubicRecords(c, acc) || BoxOfLayerOf<1>(c, layer, acc, place);
+#endif
+  if (c->layers == 1) return BoxOfCubicLayerOf<1>(c, layer, acc, place) || BoxOfLayerOf<1>(c, layer, acc, place);
+  return BoxOfCubicLayerOf<0>(c, layer, acc, place) || BoxOfLayerOf<0>(c, layer, acc, place);
+}
 
 // Adds the box of each of the glyph's components, placed where the glyph
 // puts it and measured by `box(component, out)`.

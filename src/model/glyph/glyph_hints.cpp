@@ -1085,36 +1085,23 @@ bool GLYPH::HasHintConflicts() const {
         return !trio[kind] && lo[at + size_t(a)] <= hi[at + size_t(b)] && lo[at + size_t(b)] <= hi[at + size_t(a)];
       };
       if (h->replace.count == 0 || hc > 64 || vc > 64) return StemsConflict(h, count, overlaps);
-      // With a table, each stem's overlaps once as a mask of the stems of
-      // its direction (itself among them: a stem twice in a block meets
-      // itself); a block then meets a stem where its mask and the block's
-      // stems share one.
-      uint64_t meets[3][64];
-      for (int kind = 1; kind <= 2; ++kind)
-        for (int a = 0; a < count[kind]; ++a) {
-          meets[kind][a] = 0;
-          for (int b = 0; b <= a; ++b)
-            if (overlaps(kind, a, b)) {
-              meets[kind][a] |= uint64_t(1) << b;
-              meets[kind][b] |= uint64_t(1) << a;
-            }
-        }
-      // The stems of the current block, one mask per direction.
-      uint64_t blockH = 0, blockV = 0;
+      // With a table, each block's stems of a direction as a mask: a stem
+      // named in a block is tested against each one there before it, itself
+      // among them (a stem twice in a block meets itself).
+      uint64_t block[3] = {0, 0, 0};
+      const uint32_t limit[3] = {0, uint32_t(hc), uint32_t(vc)};
       for (int i = 0; i < h->replace.count; ++i) {
         const REPLACERECORD& r = h->replace.data[i];
-        const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
-        if (r.type == 1) {
-          if (index >= uint32_t(hc)) continue;
-          if (blockH & meets[1][index]) return true;
-          blockH |= uint64_t(1) << index;
-        } else if (r.type == 2) {
-          if (index >= uint32_t(vc)) continue;
-          if (blockV & meets[2][index]) return true;
-          blockV |= uint64_t(1) << index;
-        } else if (r.type == 255) {
-          blockH = blockV = 0;
+        if (r.type == 255) {
+          block[1] = block[2] = 0;
+          continue;
         }
+        if (r.type != 1 && r.type != 2) continue;
+        const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
+        if (index >= limit[r.type]) continue;
+        for (uint64_t rest = block[r.type]; rest; rest &= rest - 1)
+          if (overlaps(r.type, int(index), __builtin_ctzll(rest))) return true;
+        block[r.type] |= uint64_t(1) << index;
       }
       return false;
     }

@@ -448,13 +448,16 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
   if (kLayers == 1 && at && outline->nodeCount > 0) {
     // An outline that does not open with a move takes the walk.
     if ((*at & 0xFF) != nMOVE) return -1;
-    // The contour's sum and box in locals, which the compiler keeps in
-    // registers; the loop below and close() get them back.
-    int64_t penX = 0, penY = 0, sum = 0;
+    // The contour's sums and box in locals, which the compiler keeps in
+    // registers; the loop below and close() get them back. The sums are
+    // kept apart by their factors (a curve's three terms times 12, 36 and
+    // 72, a line's cross product times 120) and put together where the
+    // contour ends: whole numbers, the same in any order.
+    int64_t penX = 0, penY = 0, ends = 0, thirds = 0, sixths = 0, lines = 0;
     HULL box1{};
     auto handBack = [&] {
       current = last = {int32_t(penX), int32_t(penY)};
-      area = sum;
+      area = 12 * (ends + 3 * thirds + 6 * sixths) + 120 * lines;
       hull = box1;
     };
     for (; i < outline->nodeCount; ++i) {
@@ -466,22 +469,24 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
         box1.Curve(xy);
         // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd in fewer products.
         const int64_t mx = 6 * bx + 3 * cx + px, my = 6 * by + 3 * cy + py;
-        sum += 12 * ((penX * my - penY * mx) + 3 * (bx * (cy + py) - by * (cx + px)) + 6 * (cx * py - cy * px));
+        ends += penX * my - penY * mx;
+        thirds += bx * (cy + py) - by * (cx + px);
+        sixths += cx * py - cy * px;
       } else if (type == nLINE) {
         box1.One(xy);
-        sum += 120 * (penX * py - penY * px);
+        lines += penX * py - penY * px;
       } else if (type == nMOVE) {
         // The previous contour closes as close() would close it: nothing
         // pending, its last node on the curve.
         if (k >= 0) {
-          sum += 120 * (penX * start.y - penY * start.x);
-          out[k].area = double(sum);
+          lines += penX * start.y - penY * start.x;
+          out[k].area = double(12 * (ends + 3 * thirds + 6 * sixths) + 120 * lines);
           out[k].hull = box1.Box();
           out[k].turnedStart = {int32_t(penX), int32_t(penY)};
         }
         if (++k >= room) return -1;
         out[k].start = start = {int32_t(px), int32_t(py)};
-        sum = 0;
+        ends = thirds = sixths = lines = 0;
         box1.Start(xy);
       } else if (type == nOFF) {
         break;
@@ -693,7 +698,13 @@ int OuterContourClockwise(const CONTOUR* outline, int layer, int* turned, int* l
   if (outline->nodeCount <= 0) return 0;
   // Most outlines are answered from one pass over their records: a lone
   // contour by its area, else the largest when it lies apart (see below).
-  QUICKCONTOUR direct[32];
+  // Room for the pass, left unset: it sets what it reads of each contour
+  // (32 records of points would be cleared first otherwise).
+  union ROOM {
+    ROOM() {}
+    QUICKCONTOUR contours[32];
+  } room;
+  QUICKCONTOUR* const direct = room.contours;
   const int read = QuickContours(outline, ClampedLayer(outline, layer), direct, 32);
   // The pass boxed every point of a one-layer outline, controls included.
   if (leastX && read > 0 && outline->layers == 1) {

@@ -57,6 +57,16 @@ uint16_t CurveJoin(long ax, long ay, long bx, long by) {
   return sa >= 2 && sb >= 2 ? nSMOOTH : 0;
 }
 
+// nSMOOTH where both directions count and are aligned (Counts and
+// IsParallel), else 0: the lengths' test by the sums the parallel test
+// takes, as CurveJoin takes it.
+[[gnu::always_inline]] inline uint16_t SmoothJoin(Vec a, Vec b) {
+  const long sa = std::labs(a.x) + std::labs(a.y), sb = std::labs(b.x) + std::labs(b.y);
+  if (sa < 2 || sb < 2) return 0;
+  const long cross = static_cast<long>(a.x) * b.y - static_cast<long>(a.y) * b.x;
+  return 2 * std::labs(cross) < sa + sb ? nSMOOTH : 0;
+}
+
 // Where a run of curves ends: its last curve and that curve's index.
 struct CurveRunEnd {
   NODE* node;
@@ -100,7 +110,7 @@ void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
     if (!C || S == Q) return;
     const Vec in = Sub(Q, S);
     const Vec out = Sub(startNext->GetPoint(1, layer, L), S);
-    if (Counts(in) && Counts(out) && IsParallel(in, out)) startNode->header |= nSMOOTH;
+    startNode->header |= SmoothJoin(in, out);
   };
 
   NODE* node = first;
@@ -139,14 +149,14 @@ void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
             }
           } else {
             const Vec out = Sub(S, P);
-            if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
+            node->header |= SmoothJoin(in, out);
           }
         } else if (next->Type() == nCURVE) {
           const Vec out = Sub(next->GetPoint(1, layer, L), P);
           node->header |= CurveJoin(in.x, in.y, out.x, out.y);
         } else if (next->Type() == nLINE) {
           const Vec out = Sub(next->GetPoint(0, layer, L), P);
-          if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
+          node->header |= SmoothJoin(in, out);
         }
         break;
       }
@@ -154,7 +164,7 @@ void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
         if (next->Type() == nCURVE) {
           const Vec in = Sub(P, Q);
           const Vec out = Sub(next->GetPoint(1, layer, L), P);
-          if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
+          node->header |= SmoothJoin(in, out);
         }
         break;
       default:

@@ -348,7 +348,8 @@ namespace {
 
 // Each shape's box as read straight from its records equals the general
 // walk's (a slant too small to move a point takes it), alone and placed as
-// a component shifted by `shift`, at scale 1 and 1.5. Deletes the shapes.
+// a component shifted by `shift`, at scale 1 and 1.5, in a composite that
+// has the next shape's outline of its own. Deletes the shapes.
 void ExpectBoxesOfTheGeneralWalk(std::vector<GLYPH*>& shapes, uint32_t shift) {
   constexpr double kNoSlant = 1e-9;
   EXARRAY<GLYPH*> glyphs;
@@ -368,6 +369,7 @@ void ExpectBoxesOfTheGeneralWalk(std::vector<GLYPH*>& shapes, uint32_t shift) {
       s.scale[0][0] = scale;
       s.scale[0][1] = scale;
       composite.components->Append(&s, 1);
+      composite.CopyNodes(shapes[(i + 1) % shapes.size()]);
       composite.GetBoundingBox(0, &fast, &glyphs);
       composite.GetBoundingBox(0, &slow, &glyphs, kNoSlant);
       EXPECT_EQ(fast, slow) << "scale " << scale;
@@ -399,7 +401,8 @@ struct BOXCASES {
 // shorter walk than the slanted one; a slant too small to move a point
 // makes the longer walk give the same box. A table of outlines where the
 // two could part (a curve that comes first and so starts from the origin,
-// each control out of the box on each side, marks in the headers), then random ones, each on its own and as a
+// each control out of the box on each side, marks in the headers, points
+// at the ends of their range), then random ones, each on its own and as a
 // component moved and scaled.
 TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
   BOXCASES cases(7);
@@ -414,6 +417,9 @@ TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
   cases.Shape({Pt(nMOVE, 100, 100), Curve(120, 120, 130, -40, 200, 150)});
   cases.Shape({Pt(nMOVE | nSELECTED | nOPEN, 0, 0), Pt(nLINE | nSMOOTH, 300, 0), Curve(400, 0, 400, 100, 300, 200),
                Pt(nMOVE, 1000, 1000)});
+  // Points at the ends of the 16-bit range, controls out of the box there.
+  cases.Shape({Pt(nMOVE, -32768, 32767), Curve(32767, -32768, -32768, 32767, 32767, 32767)});
+  cases.Shape({Pt(nMOVE, 32767, -32768), Curve(-32768, 0, 0, 32767, 32767, 32767), Pt(nLINE, 0, 0)});
   for (int k = 0; k < 200; ++k) {
     GLYPH* g = new GLYPH(1);
     const int nodes = 1 + (k % 9);

@@ -112,6 +112,12 @@ TEST(ContourAlignment, MarksOfEveryKindOfJoin) {
       {M(5, 5), M(10, 10), L(20, 10, 0), M(0, 0), L(0, 0, 0), C(P(0, 0), P(0, 0), P(0, 0), 0), M(0, 0),
        C(P(50, 10), P(100, -100), P(100, 0), 0),  // (0,100) -> (1,99): 2|cross| 200 is not < 200
        C(P(101, 99), P(200, 200), P(300, 300), S), M(1, 1)},
+      {M(0, 0), L(100, 0, 0),                        // (100,0) -> (99,1): 2|cross| 200 is not < 200
+       C(P(199, 1), P(200, 50), P(200, 100), 0),     // into a unit line
+       L(200, 101, 0),                               // line into a line
+       L(201, 101, 0),                               // a unit line into a curve
+       C(P(250, 101), P(300, 150), P(300, 200), S),  // into a line along it
+       L(300, 300, 0), L(0, 300, 0)},
   };
   for (size_t k = 0; k < cases.size(); ++k) {
     for (int layers : {1, 3}) {
