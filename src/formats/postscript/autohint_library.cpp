@@ -7874,6 +7874,29 @@ std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool 
 
 bool AutohintLibraryFindsEndPointsDirectly() { return LoadedWith(g_directEndPoints); }
 
+namespace {
+
+// A test's path, linked, where the module reads its current path; the path it
+// had comes back when this goes.
+class LINKED_PATH_AT_START {
+ public:
+  explicit LINKED_PATH_AT_START(const std::vector<AUTOHINTELEMENT>& path)
+      : elements(LinkedPath(path)), start_(const_cast<PATH_ELEMENT**>(g_pathStart)), was_(*start_) {
+    *start_ = elements.empty() ? nullptr : elements.data();
+  }
+  ~LINKED_PATH_AT_START() { *start_ = was_; }
+  LINKED_PATH_AT_START(const LINKED_PATH_AT_START&) = delete;
+  LINKED_PATH_AT_START& operator=(const LINKED_PATH_AT_START&) = delete;
+
+  std::vector<PATH_ELEMENT> elements;
+
+ private:
+  PATH_ELEMENT** const start_;
+  PATH_ELEMENT* const was_;
+};
+
+}  // namespace
+
 std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
@@ -7900,16 +7923,11 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directEndPoints || path.empty()) return "";
-  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
-  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
-  PATH_ELEMENT* const startWas = *start;
-  *start = elements.data();
+  LINKED_PATH_AT_START linked(path);
+  const std::vector<PATH_ELEMENT>& elements = linked.elements;
   const auto next = reinterpret_cast<NextFn>(g_endPointCode[kNxtForBend]);
   const auto prev = reinterpret_cast<PrevFn>(g_endPointCode[kPrvForBend]);
-  if (own && !SetEndPointEntries(true)) {
-    *start = startWas;
-    return "";
-  }
+  if (own && !SetEndPointEntries(true)) return "";
   auto index = [&](const PATH_ELEMENT* e) { return e ? std::to_string(e - elements.data()) : std::string("-1"); };
   std::string text;
   for (const PATH_ELEMENT& e : elements) {
@@ -7921,7 +7939,6 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
     text += "\n";
   }
   if (own) SetEndPointEntries(false);
-  *start = startWas;
   return text;
 }
 
@@ -8675,10 +8692,7 @@ std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, boo
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directGenEnds || path.empty()) return "";
-  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
-  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
-  PATH_ELEMENT* const startWas = *start;
-  *start = elements.data();
+  LINKED_PATH_AT_START linked(path);
   static std::string* reports = nullptr;
   std::string text;
   reports = &text;
@@ -8688,7 +8702,7 @@ std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, boo
   // The module's own GetEndPoints, its entry's first bytes put back.
   const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
   if (own) SetEndPointEntries(true);
-  for (const PATH_ELEMENT& e : elements) {
+  for (const PATH_ELEMENT& e : linked.elements) {
     int32_t v[4] = {-1, -1, -1, -1};
     if (own) {
       endPoints(&e, &v[0], &v[1], &v[2], &v[3]);
@@ -8701,7 +8715,6 @@ std::string AutohintLibraryGenEnds(const std::vector<AUTOHINTELEMENT>& path, boo
   if (own) SetEndPointEntries(false);
   lib.setReport(nullptr);
   reports = nullptr;
-  *start = startWas;
   return text;
 }
 
@@ -8716,10 +8729,7 @@ std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, 
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directDups) return "";
-  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
-  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
-  PATH_ELEMENT* const startWas = *start;
-  *start = elements.empty() ? nullptr : elements.data();
+  LINKED_PATH_AT_START linked(path);
   static std::string* reports = nullptr;
   std::string text;
   reports = &text;
@@ -8729,7 +8739,6 @@ std::string AutohintLibraryDuplicates(const std::vector<AUTOHINTELEMENT>& path, 
   if (own) SetDupsEntry(false);
   lib.setReport(nullptr);
   reports = nullptr;
-  *start = startWas;
   return text;
 }
 
