@@ -6032,7 +6032,8 @@ namespace {
 // nothing to do; a conflict goes on in the module's own code, with its
 // frame made as its own first part leaves it, as does a walk that reaches
 // an element with nothing before it. The hints are tested by the module's
-// TestHintLst (through its entry). They are only changed where the end
+// TestHintLst (through its entry), or by TestHintList's own code with the
+// flag known where that entry goes to it. They are only changed where the end
 // points are found directly, in the build whose code is known, by the first
 // loader.
 struct EXTRA_FUNCTION {
@@ -6059,15 +6060,36 @@ unsigned char* g_extraCode[2] = {};  // the conflict check, the carrying
 unsigned char g_extraHeads[2][kJumpSize] = {};
 bool g_directExtras = false;
 
-// The walk of a list of two segments or more.
-__attribute__((noinline)) bool ListSegmentsConflict(PATH_ELEMENT* e, int flag, int vertical, const SEGMENT_LIST* list) {
-  const int tested = uint8_t(flag);
+// The rest of a list against the hint of the segment before it: `K` 0
+// through TestHintLst's entry, else as TestHintList answers with the flag
+// known (1 clear, 2 set), where the entry goes to it.
+template <int K>
+[[gnu::always_inline]] inline int RestOfListTest(const SEGMENT_LIST* rest, const HINT_VALUE* hint, int tested) {
+  if constexpr (K == 0) {
+    return g_extraTest(rest, hint, tested, 0);
+  } else {
+    if (LongHintList(hint)) return g_ownTestHintList(rest, hint, tested, 0);
+    return TestHintListIn<K == 2, false>(rest, hint, tested, 0);
+  }
+}
+
+template <int K>
+[[gnu::always_inline]] inline bool ListSegmentsConflictBy(PATH_ELEMENT* e, int flag, int vertical,
+                                                          const SEGMENT_LIST* list, int tested) {
   for (const SEGMENT_LIST *before = list, *rest = list->next; rest; before = rest, rest = rest->next) {
     const HINT_VALUE* const hint = before->link->segment->value;
-    if (hint && g_extraTest(rest, hint, tested, 0) == 0)
+    if (hint && RestOfListTest<K>(rest, hint, tested) == 0)
       return vx_hinter_conflict_go_on(e, flag, vertical, rest, g_conflictGoesOn);
   }
   return false;
+}
+
+// The walk of a list of two segments or more.
+__attribute__((noinline)) bool ListSegmentsConflict(PATH_ELEMENT* e, int flag, int vertical, const SEGMENT_LIST* list) {
+  const int tested = uint8_t(flag);
+  if (!g_directHintLists) return ListSegmentsConflictBy<0>(e, flag, vertical, list, tested);
+  if (tested != 0) return ListSegmentsConflictBy<2>(e, flag, vertical, list, tested);
+  return ListSegmentsConflictBy<1>(e, flag, vertical, list, tested);
 }
 
 // A list of one segment or none (most) is answered with no frame.
