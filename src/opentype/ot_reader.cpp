@@ -837,6 +837,8 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       uint32_t set = pos + data.ReadU16(pos + 10 + 2u * uint32_t(i));
       uint16_t count = data.ReadU16(set);
       const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
+      // The first glyph of a set of pairs goes in before their seconds.
+      if (count) addGlyph(&first, first.glyphId);
       for (uint16_t j = 0; j < count; ++j) {
         uint32_t rp = set + 2 + j * recordSize;
         uint16_t second;
@@ -869,7 +871,6 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
         // A pair of zero values is kept: it still decides the pair, so that
         // the subtables after it do not.
         if (values == RecentValueBytes::kUnknown) values = valuesAt.Find(firstValue, secondValue);
-        addGlyph(&first, first.glyphId);
         addGlyph(nullptr, second);
         glyphPairs.push_back({first.glyphId, second, values});
       }

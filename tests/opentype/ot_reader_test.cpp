@@ -298,10 +298,10 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
 }
 
 TEST(GposReader, GlyphPairValuesAreSharedOnlyWhenEqual) {
-  // One first glyph (3) and a pair for each record, second glyphs 10, 11,
-  // ...; each record's value numbers in the order of the formats' bits.
-  // Each pair must find the values of its own record, and equal values
-  // must be stored once.
+  // First glyph 3 with a pair for each record, second glyphs 10, 11, ...,
+  // and first glyph 4 with none; each record's value numbers in the order
+  // of the formats' bits. Each pair must find the values of its own record,
+  // equal values must be stored once, and a glyph of no pair is no pair's.
   std::vector<std::vector<int16_t>> wide;  // more distinct values than a cache holds, then again
   for (int16_t k = 0; k < 600; ++k) wide.push_back({int16_t(k % 300 - 150)});
   const struct {
@@ -320,10 +320,12 @@ TEST(GposReader, GlyphPairValuesAreSharedOnlyWhenEqual) {
     Bytes p;
     p.U16(1);
     size_t cov = p.Hole();
-    p.U16s({c.format1, c.format2, 1});
-    size_t set = p.Hole();
+    p.U16s({c.format1, c.format2, 2});
+    size_t set = p.Hole(), emptySet = p.Hole();
     p.Patch(cov, 0);
-    p.U16s({1, 1, 3});
+    p.U16s({1, 2, 3, 4});
+    p.Patch(emptySet, 0);
+    p.U16(0);
     p.Patch(set, 0);
     p.U16(count);
     for (uint16_t k = 0; k < count; ++k) {
@@ -335,6 +337,9 @@ TEST(GposReader, GlyphPairValuesAreSharedOnlyWhenEqual) {
     OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->glyphPairs.size(), c.records.size());
+    size_t glyphs = 0;
+    pair->ForEachGlyphList([&](OT_COVERAGE& list) { glyphs += size_t(list.Count()); });
+    EXPECT_EQ(glyphs, 2 + 1 + c.records.size());  // the coverage, glyph 3, the seconds
     std::set<std::vector<int16_t>> distinct(c.records.begin(), c.records.end());
     EXPECT_EQ(pair->pairValues.size(), distinct.size()) << "formats " << c.format1 << ", " << c.format2;
     for (uint16_t k = 0; k < count; ++k) {
