@@ -51,7 +51,7 @@ void ReadLookupRecords(OT_DATA& data, uint32_t pos, uint16_t count, OT_CONTEXT& 
 bool Exists(const OT_GLYPHSOURCE* font, const OT_GLYPHREF& g) { return !font || font->GlyphExists(g.glyphId); }
 
 // A value record of the given format at p, which holds all of it.
-void DecodeValue(OT_VALUE& value, const uint8_t* p, uint16_t format) {
+[[gnu::always_inline]] inline void DecodeValue(OT_VALUE& value, const uint8_t* p, uint16_t format) {
   value = OT_VALUE();
   for (uint32_t bits = format & 0x0FFFu; bits; bits &= bits - 1, p += 2)
     value.v[std::countr_zero(bits)] = int16_t(uint16_t(p[0] << 8 | p[1]));
@@ -116,6 +116,41 @@ class PairValueTable {
   const uint32_t base_;
   std::vector<uint32_t> slots_;
   size_t mask_ = 0;
+};
+
+// The value records of one subtable seen lately, by their bytes: records of
+// a kerning subtable repeat a few values many times over, and equal bytes
+// under one pair of formats decode to equal values, so the index a table
+// gave for them stands. Only records of at most eight bytes are kept.
+class RecentValueBytes {
+ public:
+  static constexpr uint32_t kUnknown = UINT32_MAX;
+  static constexpr uint32_t kMaxBytes = 8;
+
+  explicit RecentValueBytes(uint32_t size) : size_(size) {}
+  bool Usable() const { return size_ && size_ <= kMaxBytes; }
+
+  // The record's bytes as a key (Usable() only).
+  uint64_t Key(const uint8_t* p) const {
+    uint64_t key = 0;
+    std::memcpy(&key, p, size_);
+    return key;
+  }
+  uint32_t Find(uint64_t key) const {
+    const Entry& e = entries_[Slot(key)];
+    return e.key == key ? e.index : kUnknown;
+  }
+  void Keep(uint64_t key, uint32_t index) { entries_[Slot(key)] = {key, index}; }
+
+ private:
+  struct Entry {
+    uint64_t key;
+    uint32_t index = kUnknown;
+  };
+  static size_t Slot(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 56); }
+
+  const uint32_t size_;
+  std::array<Entry, 256> entries_{};
 };
 
 }  // namespace
@@ -795,22 +830,37 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
     PairValueTable valuesAt(pairValues);
     OT_VALUE firstValue, secondValue;
     const uint32_t recordSize = 2 + size1 + size2;
+    RecentValueBytes recent(size1 + size2);
     uint16_t setCount = data.ReadU16(pos + 8);
     int32_t n = std::min<int32_t>(setCount, coverage.Count());
     for (int32_t i = 0; i < n; ++i) {
       uint32_t set = pos + data.ReadU16(pos + 10 + 2u * uint32_t(i));
       uint16_t count = data.ReadU16(set);
       const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
+      // The first glyph of a set of pairs goes in before their seconds.
+      if (count) addGlyph(&first, first.glyphId);
       for (uint16_t j = 0; j < count; ++j) {
         uint32_t rp = set + 2 + j * recordSize;
         uint16_t second;
+        uint32_t values = RecentValueBytes::kUnknown;
         if (uint64_t(rp) + recordSize <= data.length) {
           // The record lies within the table: its glyph and values are
           // taken as they stand, without a checked read for each.
           data.position = rp + 2;  // where a mapped id is written back
           second = data.RemapGlyph(uint16_t(data.data[rp] << 8 | data.data[rp + 1]));
-          DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
-          DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
+          if (recent.Usable()) {
+            const uint64_t key = recent.Key(data.data + rp + 2);
+            values = recent.Find(key);
+            if (values == RecentValueBytes::kUnknown) {
+              DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
+              DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
+              values = valuesAt.Find(firstValue, secondValue);
+              recent.Keep(key, values);
+            }
+          } else {
+            DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
+            DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
+          }
           data.position = rp + recordSize;
         } else {
           second = data.RemapGlyph(data.ReadU16(rp));
@@ -820,8 +870,7 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
         data.SpendGlyphs(2);
         // A pair of zero values is kept: it still decides the pair, so that
         // the subtables after it do not.
-        const uint32_t values = valuesAt.Find(firstValue, secondValue);
-        addGlyph(&first, first.glyphId);
+        if (values == RecentValueBytes::kUnknown) values = valuesAt.Find(firstValue, secondValue);
         addGlyph(nullptr, second);
         glyphPairs.push_back({first.glyphId, second, values});
       }

@@ -2,8 +2,10 @@
 // copies of real tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -292,6 +294,70 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
     data.lookups[0]->Position(run, records.data(), run.Count(), data, 0);
     for (size_t k = 0; k < c.run.size(); ++k)
       EXPECT_EQ(records[k].xAdvance, c.advances[k]) << "glyph " << k << " of a run starting " << c.run[0];
+  }
+}
+
+TEST(GposReader, GlyphPairValuesAreSharedOnlyWhenEqual) {
+  // First glyph 3 with a pair for each record, second glyphs 10, 11, ...,
+  // and first glyph 4 with none; each record's value numbers in the order
+  // of the formats' bits. Each pair must find the values of its own record,
+  // equal values must be stored once, and a glyph of no pair is no pair's.
+  std::vector<std::vector<int16_t>> wide;  // more distinct values than a cache holds, then again
+  for (int16_t k = 0; k < 600; ++k) wide.push_back({int16_t(k % 300 - 150)});
+  const struct {
+    uint16_t format1, format2;
+    std::vector<std::vector<int16_t>> records;
+  } cases[] = {
+      {4, 0, {{-20}, {-50}, {-20}, {0}, {-50}}},
+      {4, 4, {{-20, 5}, {-20, 7}, {-20, 5}, {5, -20}}},                // the second value tells them apart
+      {0, 4, {{9}, {9}, {-9}}},                                        // no first value
+      {0x0F, 0, {{1, 2, 3, 4}, {1, 2, 3, 5}, {1, 2, 3, 4}}},           // eight bytes
+      {0x0F, 4, {{1, 2, 3, 4, 6}, {1, 2, 3, 4, 7}, {1, 2, 3, 4, 6}}},  // ten bytes
+      {4, 0, wide},
+  };
+  for (const auto& c : cases) {
+    const uint16_t count = uint16_t(c.records.size());
+    Bytes p;
+    p.U16(1);
+    size_t cov = p.Hole();
+    p.U16s({c.format1, c.format2, 2});
+    size_t set = p.Hole(), emptySet = p.Hole();
+    p.Patch(cov, 0);
+    p.U16s({1, 2, 3, 4});
+    p.Patch(emptySet, 0);
+    p.U16(0);
+    p.Patch(set, 0);
+    p.U16(count);
+    for (uint16_t k = 0; k < count; ++k) {
+      p.U16(uint16_t(10 + k));
+      for (int16_t v : c.records[k]) p.U16(uint16_t(v));
+    }
+    Bytes gpos = OneLookup(2, p, false);
+    OT_DATA data;
+    OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->glyphPairs.size(), c.records.size());
+    size_t glyphs = 0;
+    pair->ForEachGlyphList([&](OT_COVERAGE& list) { glyphs += size_t(list.Count()); });
+    EXPECT_EQ(glyphs, 2 + 1 + c.records.size());  // the coverage, glyph 3, the seconds
+    std::set<std::vector<int16_t>> distinct(c.records.begin(), c.records.end());
+    EXPECT_EQ(pair->pairValues.size(), distinct.size()) << "formats " << c.format1 << ", " << c.format2;
+    for (uint16_t k = 0; k < count; ++k) {
+      const OT_GLYPHPAIR& g = pair->glyphPairs[k];
+      EXPECT_EQ(g.second, 10 + k);
+      ASSERT_LT(g.values, pair->pairValues.size());
+      // The record's numbers put back where its formats' bits place them.
+      OT_VALUE first, second;
+      size_t at = 0;
+      for (int bit = 0; bit < 12; ++bit)
+        if (c.format1 & (1u << bit)) first.v[bit] = c.records[k][at++];
+      for (int bit = 0; bit < 12; ++bit)
+        if (c.format2 & (1u << bit)) second.v[bit] = c.records[k][at++];
+      const auto& [gotFirst, gotSecond] = pair->pairValues[g.values];
+      EXPECT_TRUE(std::equal(std::begin(first.v), std::end(first.v), std::begin(gotFirst.v)) &&
+                  std::equal(std::begin(second.v), std::end(second.v), std::begin(gotSecond.v)))
+          << "record " << k << ", formats " << c.format1 << ", " << c.format2;
+    }
   }
 }
 
