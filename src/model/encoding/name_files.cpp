@@ -1,4 +1,5 @@
 // Readers and writers of the groups, aliases and neighbours data files.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
 #include "model/encoding/text_file.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -81,26 +83,65 @@ bool ALIASES::Load(const char* fileName) {
 }
 
 bool ALIASES::LoadFromPath(const char* path) {
-  TEXTFILE file;
-  char line[kLineMax + 1];
+  // The file is read whole and its lines cut as TEXTFILE::ReadLine cuts
+  // them: at CR or LF (a run of the other one after it belongs to the same
+  // end) or after kLineMax bytes, the rest making the next line. A line
+  // ends at its first NUL, as a line read into a buffer would.
   records.clear();
-  if (!OpenWithHeader(file, path, "%%VELTRAX ALIASES", line)) return false;
+  std::string text;
+  if (!path || !*path || !vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return false;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t pos = 0;
+  // Most files end their lines with LF alone and hold no NUL.
+  const bool anyCR = std::memchr(data, '\r', size) != nullptr, anyNul = std::memchr(data, 0, size) != nullptr;
+  auto nextLine = [&](std::string_view& line) {
+    if (pos >= size) return false;
+    const size_t start = pos, limit = std::min(size, pos + size_t(kLineMax));
+    size_t end = start;
+    if (!anyCR) {
+      const void* at = std::memchr(data + start, '\n', limit - start);
+      end = at ? size_t(static_cast<const char*>(at) - data) : limit;
+    } else {
+      while (end < limit && data[end] != '\n' && data[end] != '\r') ++end;
+    }
+    pos = end;
+    if (end < limit) {
+      const char other = data[end] == '\r' ? '\n' : '\r';
+      ++pos;
+      while (pos < size && data[pos] == other) ++pos;
+    }
+    line = std::string_view(data + start, end - start);
+    if (const void* nul = anyNul ? std::memchr(line.data(), 0, line.size()) : nullptr)
+      line = line.substr(0, size_t(static_cast<const char*>(nul) - line.data()));
+    return true;
+  };
+  static constexpr std::string_view kHeader = "%%VELTRAX ALIASES";
+  std::string_view line;
+  if (!nextLine(line) || !line.starts_with(kHeader)) return false;
+  size_t lines = 1;
+  for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + size - p)))); ++p)
+    ++lines;
+  records.reserve(lines);
   // The first two words of a line (blanks and tabs between words; more
   // words are left out), each without trailing control characters.
-  auto word = [](const char*& p) {
-    while (*p == ' ' || *p == '\t') ++p;
+  auto word = [](const char*& p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
     const char* start = p;
-    while (*p && *p != ' ' && *p != '\t') ++p;
+    while (p < end && *p != ' ' && *p != '\t') ++p;
     size_t n = size_t(p - start);
     while (n > 0 && static_cast<unsigned char>(start[n - 1]) <= 31) --n;
     return std::string_view(start, n);
   };
-  while (file.ReadLine(line, kLineMax)) {
-    if (line[0] == '%') continue;
-    const char* p = line;
-    const std::string_view a = word(p), g = word(p);
+  while (nextLine(line)) {
+    if (line.empty() || line[0] == '%') continue;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const std::string_view a = word(p, end), g = word(p, end);
     if (a.empty() || g.empty()) continue;
-    records.push_back({std::string(a), std::string(g)});
+    ALIAS& r = records.emplace_back();
+    r.alias.assign(a);
+    r.glyph.assign(g);
   }
   return true;
 }

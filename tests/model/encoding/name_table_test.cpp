@@ -376,6 +376,50 @@ TEST(DataFiles, GroupsAliasesNeighbours) {
   EXPECT_EQ(ReadAll(out), "%%VELTRAX NEIGHBORS\n- O -\nH A H\nn a -\n");
 }
 
+TEST(DataFiles, AliasLinesEndAsTheLineReaderEndsThem) {
+  // Each file's records as "alias=glyph;"; "" and false when it is refused.
+  const std::string h = "%%VELTRAX ALIASES";
+  const std::string longAlias(2040, 'a');
+  const struct {
+    std::string text;
+    bool loads;
+    std::string records;
+  } cases[] = {
+      {"", false, ""},
+      {"%%VELTRAX GROUPS\nA B\n", false, ""},
+      {h, true, ""},
+      {h + "X\r\nA B", true, "A=B;"},  // the header is a line's start; a last line without its end
+      {h + "\r\nA B\r\nC D\r\n", true, "A=B;C=D;"},
+      {h + "\rA B\rC D\r", true, "A=B;C=D;"},
+      {h + "\n\r\rA B\n\nC D\n", true, "A=B;C=D;"},
+      {h + "\n% A B\n\t A\tB  more\nlonely\n", true, "A=B;"},
+      {h + "\nA\x01\x02 B\x1f\nA\x0b"
+           "C D\n",
+       true,
+       "A=B;A\x0b"
+       "C=D;"},
+      {h + std::string("\nA\0 B\nC D\n", 11), true, "C=D;"},
+      // A line of more than the limit goes on as the next line; one of just
+      // the limit does not take the line end after it as an empty line.
+      {h + "\n" + longAlias + " bbbbbbc d\n", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\n" + longAlias + " bbbbbb\n\rc d\n", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\r\n" + longAlias + " bbbbbbc d\r\n", true, longAlias + "=bbbbbb;c=d;"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 40)));
+    ALIASES a;
+    a.records.push_back({"old", "old"});
+    EXPECT_EQ(a.LoadFromPath(dir.Write("a.dat", c.text).c_str()), c.loads);
+    std::string got;
+    for (const ALIASES::ALIAS& r : a.records) got += r.alias + "=" + r.glyph + ";";
+    EXPECT_EQ(got, c.records);
+  }
+  ALIASES a;
+  EXPECT_FALSE(a.LoadFromPath((dir / "missing.dat").c_str()));
+  EXPECT_FALSE(a.LoadFromPath(nullptr));
+}
+
 TEST(DataFiles, ShippedFilesLoad) {
   GLYPHGROUPS g;
   ASSERT_TRUE(g.Load("groups.txt"));
