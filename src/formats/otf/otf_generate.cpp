@@ -541,32 +541,33 @@ double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* fou
   // (In whole units: the points are.)
   if (!exact && g->nodeCount > 0 && g->buffer && reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE) {
     // The least on-curve x, and the least x of the controls and off-curve
-    // points. A move counts with the on-curve points once a node of its
+    // points. A move counts with the on-curve points when a node of its
     // contour draws (a contour of its one move draws nothing: the compiled
-    // outline leaves it out): the first node drawn after it takes it in.
+    // outline leaves it out), that is when a node follows it that is no
+    // move. The records are read straight through, each type at its fixed
+    // length (one layer).
     constexpr int kNone = std::numeric_limits<int>::max();
-    int onCurve = kNone, controls = kNone, move = kNone;
-    const uint16_t* at = g->buffer;
-    for (int i = 0; i < g->nodeCount && at; ++i) {
-      const NODE* n = reinterpret_cast<const NODE*>(at);
-      at += n->Size(1) / 2;
-      const uint16_t type = n->Type();
-      const int x = n->X(0, 0, 1);
+    int onCurve = kNone, controls = kNone;
+    const int16_t* at = reinterpret_cast<const int16_t*>(g->buffer);
+    for (int i = 0, last = g->nodeCount - 1; i <= last; ++i) {
+      const uint16_t type = uint16_t(at[0]) & 0xFF;
+      const int x = at[1];
       if (type == nCURVE) {
-        controls = std::min({controls, int(n->X(1, 0, 1)), int(n->X(2, 0, 1))});
+        controls = std::min(controls, std::min<int>(at[3], at[5]));
+        onCurve = std::min(onCurve, x);
+        at += 7;
+      } else if (type == nLINE) {
+        onCurve = std::min(onCurve, x);
+        at += 3;
       } else if (type == nMOVE) {
-        move = x;
-        continue;
+        at += 3;
+        if (i < last && (uint16_t(at[0]) & 0xFF) != nMOVE) onCurve = std::min(onCurve, x);
       } else if (type == nOFF) {
         controls = std::min(controls, x);
-        onCurve = std::min(onCurve, move);
-        move = kNone;
-        continue;
-      } else if (type != nLINE) {
+        at += 3;
+      } else {
         return kUnknown;
       }
-      onCurve = std::min({onCurve, move, x});
-      move = kNone;
     }
     if (onCurve <= controls) return std::min(least, onCurve == kNone ? 1e9 : double(onCurve));
   }

@@ -299,6 +299,11 @@ TEST(OtfRoundTrip, BearingsAreTheLeastXOfWhatIsDrawn) {
       {"f", {Pt(nMOVE, 100, 0), Pt(nOFF, 300, 250), Pt(nLINE, 100, 500), Pt(nLINE, 50, 250)}, 50},
       {"g", {Pt(nMOVE, 50, 0), Pt(nOFF, 400, 200), Pt(nLINE, 400, 400)}, 50},
       {"h", {Pt(nMOVE, 400, 0), Pt(nLINE, 400, 400), Pt(nMOVE, 60, 0), Pt(nOFF, 300, 200), Pt(nLINE, 300, 400)}, 60},
+      {"i",
+       {Pt(nMOVE, 5, 0), Pt(nMOVE, 6, 0), Pt(nMOVE, 80, 0), Curve(300, 100, 300, 300, 200, 400), Pt(nLINE, 150, 200)},
+       80},
+      {"j", {Pt(nMOVE, 300, 0), Curve(200, 0, 120, 100, 120, 200), Pt(nLINE, 300, 400)}, 120},
+      {"k", {Pt(nMOVE, 300, 0), Curve(300, 100, 100, 400, 300, 500), Pt(nLINE, 500, 500)}, 211},
   };
   std::string names, expected;
   for (const Case& c : cases) {
