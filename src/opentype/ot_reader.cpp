@@ -554,6 +554,7 @@ void OT_LSS_MULTIPLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
   uint16_t count = data.ReadU16();
   OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
   if (count > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  sequences.reserve(sequences.size() + count);
   for (uint16_t i = 0; i < count; ++i) {
     uint32_t seq = pos + data.ReadU16(pos + 6 + 2u * i);
     uint16_t n = data.ReadU16(seq);
@@ -743,6 +744,9 @@ void OT_LSS_CHAINED_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOU
   auto readList = [&](std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
     uint16_t n = data.ReadU16(p);
     p += 2;
+    // One block for the list: as many offsets as the table can still hold.
+    const uint32_t left = p < data.length ? (data.length - p) / 2 : 0;
+    list.reserve(std::min<uint32_t>(n, left));
     for (uint16_t k = 0; k < n; ++k, p += 2) list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
   };
   readList(rule->backtrack);

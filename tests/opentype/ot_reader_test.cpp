@@ -528,6 +528,90 @@ TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
   EXPECT_EQ(out.str(), "    ignore sub [g0 g1 g2 g3 g4 g5 g6 g7 g8 g9] g5' [g0 g1 g2 g3 g4 g5 g6 g8 g9];\n");
 }
 
+// The lists of a multiple substitution (its sequences) and of a chaining
+// rule by coverages (backtrack, input, lookahead) hold their entries in the
+// table's order, and no room for more.
+TEST(GsubReader, SequencesAndCoverageListsHoldTheirEntriesAndNoMoreRoom) {
+  using Lists = std::vector<std::vector<uint16_t>>;
+  auto ids = [](const OT_COVERAGE& c) {
+    std::vector<uint16_t> out;
+    for (const OT_GLYPHREF& g : c.glyphs) out.push_back(g.glyphId);
+    return out;
+  };
+  auto idsOf = [&](const std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
+    Lists out;
+    for (const auto& c : list) out.push_back(ids(*c));
+    return out;
+  };
+  // Multiple substitution: coverage glyph 10 + i becomes sequence i.
+  const Lists sequences[] = {{{1, 2}, {3}, {4, 5, 6}}, {{7}, {8}, {9}, {1, 2, 3, 4, 5}, {6}}, {{2, 3}}};
+  for (const Lists& seqs : sequences) {
+    Bytes s;
+    s.U16(1);
+    size_t cov = s.Hole();
+    s.U16(uint16_t(seqs.size()));
+    std::vector<size_t> holes;
+    for (size_t i = 0; i < seqs.size(); ++i) holes.push_back(s.Hole());
+    s.Patch(cov, 0);
+    s.U16s({1, uint16_t(seqs.size())});
+    for (size_t i = 0; i < seqs.size(); ++i) s.U16(uint16_t(10 + i));
+    for (size_t i = 0; i < seqs.size(); ++i) {
+      s.Patch(holes[i], 0);
+      s.U16(uint16_t(seqs[i].size()));
+      for (uint16_t g : seqs[i]) s.U16(g);
+    }
+    Bytes gsub = OneLookup(2, s, false);
+    OT_DATA data;
+    ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+    ASSERT_EQ(data.lookups[0]->subtables.size(), 1u);
+    auto* multiple = dynamic_cast<OT_LSS_MULTIPLE*>(data.lookups[0]->subtables[0].get());
+    ASSERT_NE(multiple, nullptr);
+    EXPECT_EQ(idsOf(multiple->sequences), seqs);
+    EXPECT_EQ(multiple->sequences.capacity(), seqs.size());
+  }
+  // Chaining by coverages: each coverage one glyph.
+  const struct {
+    std::vector<uint16_t> backtrack, input, lookahead;
+  } rules[] = {
+      {{1, 2, 3}, {4}, {5, 6}},
+      {{}, {4, 7}, {1, 2, 3, 5, 6}},
+      {{9}, {8, 7, 6}, {}},
+  };
+  for (const auto& r : rules) {
+    Bytes s;
+    s.U16(3);
+    std::vector<std::pair<size_t, uint16_t>> covs;
+    for (const auto* list : {&r.backtrack, &r.input, &r.lookahead}) {
+      s.U16(uint16_t(list->size()));
+      for (uint16_t g : *list) covs.emplace_back(s.Hole(), g);
+    }
+    s.U16(0);  // no lookup records
+    for (const auto& [hole, g] : covs) {
+      s.Patch(hole, 0);
+      s.U16s({1, 1, g});
+    }
+    Bytes gsub = OneLookup(6, s, false);
+    OT_DATA data;
+    ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+    ASSERT_EQ(data.lookups[0]->subtables.size(), 1u);
+    auto* chain = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[0]->subtables[0].get());
+    ASSERT_NE(chain, nullptr);
+    ASSERT_EQ(chain->rules.size(), 1u);
+    const OT_CONTEXT& rule = *chain->rules[0];
+    auto one = [](const std::vector<uint16_t>& v) {
+      Lists out;
+      for (uint16_t g : v) out.push_back({g});
+      return out;
+    };
+    EXPECT_EQ(idsOf(rule.backtrack), one(r.backtrack));
+    EXPECT_EQ(idsOf(rule.input), one(r.input));
+    EXPECT_EQ(idsOf(rule.lookahead), one(r.lookahead));
+    EXPECT_EQ(rule.backtrack.capacity(), r.backtrack.size());
+    EXPECT_EQ(rule.input.capacity(), r.input.size());
+    EXPECT_EQ(rule.lookahead.capacity(), r.lookahead.size());
+  }
+}
+
 TEST(LayoutReader, LookupFlagsFindTheirMarkSetsInGDEF) {
   Bytes gdef;
   gdef.U32(0x00010002);

@@ -215,7 +215,7 @@ const char* CFF_READER::SidText(int sid) const {
   if (sid < 0) return nullptr;
   if (sid < 391) return CffStandardString(sid);
   const size_t i = size_t(sid - 391);
-  return i < strings_.size() ? strings_[i].c_str() : nullptr;
+  return i < stringStarts_.size() ? stringText_.data() + stringStarts_[i] : nullptr;
 }
 
 // ---------------------------------------------------------------- DICT data
@@ -699,8 +699,16 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
   if (!strings.Read(bytes, size, pos, error)) return error;
   if (!globalSubrs_.Read(bytes, size, pos, error)) return error;
   globalBias_ = Bias(globalSubrs_.count);
-  strings_.clear();
-  strings_.reserve(size_t(strings.count));
+  // The strings, each ended by a zero byte, in one block written through
+  // once (the index's data is room enough for them and their ends).
+  stringStarts_.clear();
+  stringStarts_.reserve(size_t(strings.count));
+  stringText_.assign(strings.count > 0
+                         ? size_t(strings.offsets[size_t(strings.count)] - strings.offsets[0]) + size_t(strings.count)
+                         : 0,
+                     '\0');
+  char* const block = stringText_.data();
+  char* w = block;
   for (int i = 0; i < strings.count; ++i) {
     // A string ends at a zero byte, without the control characters that
     // trail it.
@@ -708,8 +716,12 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
     const void* zero = std::memchr(text, 0, strings.Length(i));
     size_t n = zero ? size_t(static_cast<const char*>(zero) - text) : strings.Length(i);
     while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
-    strings_.emplace_back(text, n);
+    stringStarts_.push_back(uint32_t(w - block));
+    std::memcpy(w, text, n);
+    w[n] = '\0';
+    w += n + 1;
   }
+  stringText_.resize(size_t(w - block));
   masters = 1;
   if (int r = TopDict(bytes, tops.offsets[0], tops.offsets[1]); r < 0) return r;
   MMDESIGN* design = font->design;

@@ -200,7 +200,10 @@ class CFF_READER {
   const uint8_t* table_ = nullptr;
   uint32_t size_ = 0;
   Charstring cs_;
-  std::vector<std::string> strings_;
+  // The string index: each string's start in one block of them, each
+  // ended by a zero byte.
+  std::string stringText_;
+  std::vector<uint32_t> stringStarts_;
   std::vector<uint16_t> charset_;
   std::vector<uint8_t> fdSelect_;
   size_t charsetEntries_ = 0;

@@ -210,14 +210,15 @@ Bytes Int32(int32_t v) { return {29, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t
 struct MiniCff {
   std::vector<Bytes> charstrings{Asm("0 0 rmoveto endchar")};
   std::vector<Bytes> globalSubrs, localSubrs;
-  std::string privateText;  // Private DICT operators
-  Bytes charset;            // custom charset bytes, when given
-  Bytes fdSelect;           // makes the font CID-keyed with one FD
+  std::string privateText;     // Private DICT operators
+  Bytes charset;               // custom charset bytes, when given
+  std::vector<Bytes> strings;  // the String INDEX (SIDs from 391)
+  Bytes fdSelect;              // makes the font CID-keyed with one FD
 
   Bytes Build() const {
     // Fixed-size Top DICT operands, so that offsets can be placed first.
     const Bytes name = Index({Bytes{'T', 'e', 's', 't'}});
-    const Bytes strings = Index({});
+    const Bytes strings = Index(this->strings);
     const Bytes gsubrs = Index(globalSubrs);
     const Bytes chars = Index(charstrings);
     Bytes priv = Asm(privateText);
@@ -966,6 +967,34 @@ TEST(CffImport, DamagedTablesFailWithTheirCode) {
   auto ok = ImportMini(cid);
   EXPECT_EQ(ok.code, 0);
   EXPECT_STREQ(ok.Glyph(0)->name, ".notdef");
+}
+
+// Glyph names from the String INDEX: a string ends at its first zero byte
+// and loses the control characters that trail it; a name longer than a
+// short string holds, one next to it and a standard one read as they are;
+// an empty string or a SID past the index gives the glyph a made name.
+TEST(CffImport, CharsetNamesComeFromTheStringIndex) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  MiniCff mini;
+  mini.strings = {text("a.long.glyph.name.past.sixteen"), text("b\r\n"), text(std::string("c.cut\0rest", 10)), text(""),
+                  text("d")};
+  const uint16_t sids[] = {391, 392, 393, 34, 394, 395, 396};
+  mini.charset = {0};
+  for (uint16_t sid : sids) mini.charset.insert(mini.charset.end(), {uint8_t(sid >> 8), uint8_t(sid)});
+  mini.charstrings.assign(std::size(sids) + 1, Asm("endchar"));
+  const CffResult r = ImportMini(mini);
+  ASSERT_EQ(r.code, 0);
+  char made[64];
+  const std::string expected[] = {".notdef", "a.long.glyph.name.past.sixteen", "b", "c.cut", "A", "", "d", ""};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    std::string want = expected[i];
+    if (want.empty()) {
+      r.font->FormatNewGlyphName(int(i), made, false);
+      want = made;
+    }
+    ASSERT_NE(r.Glyph(int(i)), nullptr);
+    EXPECT_STREQ(r.Glyph(int(i))->name, want.c_str()) << i;
+  }
 }
 
 }  // namespace
