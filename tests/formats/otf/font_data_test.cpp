@@ -28,15 +28,28 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A glyph added at the font's end, named `name` (unnamed for "").
+void AddGlyphNamed(FONT& font, const char* name) {
+  GLYPH* g = new GLYPH(1);
+  if (*name) g->SetName(name, false);
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+}
+
+// Glyph `i`'s working name (its stand-in where `working` is "") and the
+// name it is written under.
+void ExpectWorkingAndWritten(const COMPILERNAMES& names, size_t i, const std::string& name, const char* working,
+                             const char* written) {
+  const std::map<std::string, std::string> replaced(names.replaced.begin(), names.replaced.end());
+  const auto it = replaced.find(name);
+  EXPECT_EQ(names.working[i], *working ? working : "vx.glyph." + std::to_string(i));
+  EXPECT_EQ(it != replaced.end() ? it->second : name, written);
+}
+
 // Names the compiler cannot take, and glyphs asked to, get stand-ins by
 // their index that no glyph's name takes; the others keep their own.
 TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
   FONT font;
-  for (const char* name : {".notdef", "a", "b#1", "vx.glyph.3", "c"}) {
-    GLYPH* g = new GLYPH(1);
-    g->SetName(name, false);
-    *font.glyphs->GetAt(font.glyphs->count) = g;
-  }
+  for (const char* name : {".notdef", "a", "b#1", "vx.glyph.3", "c"}) AddGlyphNamed(font, name);
   font.InvalidateNameIndex();
   const COMPILERNAMES plain = CompilerGlyphNames(&font);
   EXPECT_EQ(plain.final, (std::vector<std::string>{".notdef", "a", "vx.glyph.2", "vx.glyph.3", "c"}));
@@ -52,11 +65,7 @@ TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
   EXPECT_EQ(marked.final[3], "vx.glyph.4");
   // A name made for one no PostScript name spells avoids the glyphs' own
   // names (including those after it), not only the stand-ins.
-  for (const char* name : {"d e", "d_e_1", "d_e"}) {
-    GLYPH* g = new GLYPH(1);
-    g->SetName(name, false);
-    *font.glyphs->GetAt(font.glyphs->count) = g;
-  }
+  for (const char* name : {"d e", "d_e_1", "d_e"}) AddGlyphNamed(font, name);
   font.InvalidateNameIndex();
   const COMPILERNAMES made = CompilerGlyphNames(&font);
   ASSERT_EQ(made.replaced.size(), 1u);
@@ -71,11 +80,8 @@ TEST(CompilerGlyphNames, StandInsAddedLaterAreThoseMadeWithTheMarks) {
   FONT font;
   const std::string longName(70, 'l');
   for (const char* name : {".notdef", "a", "b#1", "vx.glyph.3", "c", "caf\xc3\xa9", "d e", "d_e", "", "uni0041",
-                           "vx.glyph.10", "1x", longName.c_str(), "e;f", "g"}) {
-    GLYPH* g = new GLYPH(1);
-    if (*name) g->SetName(name, false);
-    *font.glyphs->GetAt(font.glyphs->count) = g;
-  }
+                           "vx.glyph.10", "1x", longName.c_str(), "e;f", "g"})
+    AddGlyphNamed(font, name);
   font.InvalidateNameIndex();
   const size_t n = size_t(font.GlyphCount());
   auto same = [](const COMPILERNAMES& a, const COMPILERNAMES& b) {
@@ -118,22 +124,15 @@ TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {
       {"A.sc_1", "A.sc_1", "A.sc_1"},
   };
   FONT font;
-  for (const Case& c : cases) {
-    GLYPH* g = new GLYPH(1);
-    g->SetName(c.name, false);
-    *font.glyphs->GetAt(font.glyphs->count) = g;
-  }
+  for (const Case& c : cases) AddGlyphNamed(font, c.name);
   font.InvalidateNameIndex();
   const COMPILERNAMES names = CompilerGlyphNames(&font);
-  std::map<std::string, std::string> written(names.replaced.begin(), names.replaced.end());
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const std::string standIn = "vx.glyph." + std::to_string(i);
-    EXPECT_EQ(names.working[i], *cases[i].working ? cases[i].working : standIn);
-    EXPECT_EQ(written.count(cases[i].name) ? written[cases[i].name] : cases[i].name, cases[i].written);
+    ExpectWorkingAndWritten(names, i, cases[i].name, cases[i].working, cases[i].written);
     // The compiled font's name for a stand-in is the one written.
     if (!*cases[i].working) {
-      EXPECT_EQ(names.realNames.at(standIn), cases[i].written);
+      EXPECT_EQ(names.realNames.at("vx.glyph." + std::to_string(i)), cases[i].written);
     }
   }
 }
@@ -163,9 +162,7 @@ TEST(CompilerGlyphNames, AliasedAndLongNames) {
   OT_DATA* data = FontLayoutData(&font, true);
   ASSERT_NE(data, nullptr);
   for (const auto& c : cases) {
-    GLYPH* g = new GLYPH(1);
-    g->SetName(c.name.c_str(), false);
-    *font.glyphs->GetAt(font.glyphs->count) = g;
+    AddGlyphNamed(font, c.name.c_str());
     // Feature text gives the names it cannot hold their aliases.
     if (c.aliased) {
       OT_GLYPHREF ref;
@@ -175,13 +172,10 @@ TEST(CompilerGlyphNames, AliasedAndLongNames) {
   }
   font.InvalidateNameIndex();
   const COMPILERNAMES names = CompilerGlyphNames(&font);
-  std::map<std::string, std::string> written(names.replaced.begin(), names.replaced.end());
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const std::string standIn = "vx.glyph." + std::to_string(i);
-    EXPECT_EQ(names.working[i], *cases[i].working ? cases[i].working : standIn);
-    EXPECT_EQ(names.final[i], *cases[i].final ? cases[i].final : standIn);
-    EXPECT_EQ(written.count(cases[i].name) ? written[cases[i].name] : cases[i].name, cases[i].written);
+    ExpectWorkingAndWritten(names, i, cases[i].name, cases[i].working, cases[i].written);
+    EXPECT_EQ(names.final[i], *cases[i].final ? cases[i].final : "vx.glyph." + std::to_string(i));
   }
   EXPECT_EQ(names.longNames, std::vector<std::string>{tooLong});
 }
