@@ -2205,13 +2205,21 @@ struct READ_STATE {
 static_assert(offsetof(READ_STATE, count) == 4 && offsetof(READ_STATE, stack) == 0x20 &&
               offsetof(READ_STATE, dy) == 0x70 && sizeof(READ_STATE) == 0x80);
 static_assert(sizeof(PATH_ELEMENT) == 0x58);
-struct READ_FUNCTION {
+// A function of the module known by its size and the FNV-1a hash of its
+// bytes, and by its name where it is found by name (null where it is found
+// from a caller or next to another function).
+struct KNOWN_FUNCTION {
   const char* name;
   size_t size;
-  uint64_t bytes;  // FNV-1a of the function's bytes
+  uint64_t bytes;
 };
-constexpr READ_FUNCTION kReadGlyph = {"ReadGlyph", 0x1111, 0x8882c72eb907b91e};
-constexpr READ_FUNCTION kAlloc = {"Alloc", 0x4d, 0xbf29b38372496daf};
+// The same, for a function only ever found from elsewhere.
+struct KNOWN_CODE {
+  size_t size;
+  uint64_t bytes;
+};
+constexpr KNOWN_FUNCTION kReadGlyph = {"ReadGlyph", 0x1111, 0x8882c72eb907b91e};
+constexpr KNOWN_FUNCTION kAlloc = {"Alloc", 0x4d, 0xbf29b38372496daf};
 constexpr size_t kBuilders = 0x260;  // the curve's and the point's builders, just before ReadGlyph
 constexpr uint64_t kBuildersBytes = 0x29d27185df64ac75;
 constexpr size_t kReadGlyphHead = 17;  // its pushes and its frame
@@ -2589,12 +2597,8 @@ struct SEGMENT_LINKS {
 static_assert(sizeof(SEGMENT_LINKS) == 0x10);
 constexpr size_t kHLinks = 0x20, kVLinks = 0x28;  // a path element's lists of its segments' links
 constexpr size_t kSegmentRoom = sizeof(HINT_SEGMENT), kLinkRoom = sizeof(SEGMENT_LINK) + 2 * sizeof(SEGMENT_LINKS);
-struct SEGMENT_FUNCTION {
-  const char* name;  // null: the inserter
-  size_t size;
-  uint64_t bytes;
-};
-constexpr SEGMENT_FUNCTION kSegmentFunctions[] = {
+// A null name: the inserter.
+constexpr KNOWN_FUNCTION kSegmentFunctions[] = {
     {"AddHSegment", 184, 0xde1a77d888c2b546}, {"AddVSegment", 174, 0xd89191aa873d707e},
     {nullptr, 732, 0xb75aadcadb257226},       {"Alloc", 77, 0xbf29b38372496daf},
     {"FixToDbl", 66, 0x6fc5a5289466e30b},     {"acfixtopflt", 21, 0x3763a64c54f27069}};
@@ -2706,7 +2710,7 @@ void AddSegmentsDirectly(void* handle) {
   if (!g_pathStart || !vx_hinter_report_hook || g_quietFunctions == 0) return;
   const char* code[kSegmentFunctionCount] = {};
   for (size_t k = 0; k < kSegmentFunctionCount; ++k) {
-    const SEGMENT_FUNCTION& f = kSegmentFunctions[k];
+    const KNOWN_FUNCTION& f = kSegmentFunctions[k];
     const char* end = nullptr;
     if (f.name) {
       if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
@@ -2748,7 +2752,7 @@ void AddSegmentsDirectly(void* handle) {
 // same float operations with the conversions in place and call that
 // weighting. Only the build whose code is known is changed, only by the
 // first loader.
-constexpr SEGMENT_FUNCTION kQuotientFunctions[] = {
+constexpr KNOWN_FUNCTION kQuotientFunctions[] = {
     {"HorzQuo", 144, 0xc59419aa1553e240}, {"VertQuo", 144, 0xafee2f9c6819f419}, {nullptr, 288, 0x264c0577ba61170d}};
 enum : size_t { kHorzQuo, kVertQuo, kWeighing };
 constexpr size_t kWeighCall[2] = {0x84, 0x82};  // each one's call of the weighting
@@ -2835,7 +2839,7 @@ void FindQuotientsDirectly(void* handle) {
 #if defined(__x86_64__)
   const char* code[3] = {};
   for (size_t k = 0; k < 3; ++k) {
-    const SEGMENT_FUNCTION& f = kQuotientFunctions[k];
+    const KNOWN_FUNCTION& f = kQuotientFunctions[k];
     const char* end = nullptr;
     if (f.name) {
       if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
@@ -3827,9 +3831,9 @@ void RemoveFlaresDirectly(void* handle) {
 // helper, or a list out of the four, goes to the module's own code, copied
 // so. Only the build whose code is known is changed, only by the first
 // loader.
-constexpr SEGMENT_FUNCTION kCompactFunctions[] = {{nullptr, 0x145, 0xf5fd9e978953a60a},  // the compaction
-                                                  {nullptr, 45, 0x4263f56e5c8634f2},     // its horizontal helper
-                                                  {nullptr, 45, 0x57efac467e9207da}};    // its vertical helper
+constexpr KNOWN_FUNCTION kCompactFunctions[] = {{nullptr, 0x145, 0xf5fd9e978953a60a},  // the compaction
+                                                {nullptr, 45, 0x4263f56e5c8634f2},     // its horizontal helper
+                                                {nullptr, 45, 0x57efac467e9207da}};    // its vertical helper
 enum : size_t { kCompactCode, kTurnHCode, kTurnVCode };
 constexpr size_t kCompactHead = 17;                    // its whole first instructions, with no address
 constexpr size_t kCompactListsSlot = 0x11;             // its load of gSegLists's address (a 7-byte mov)
@@ -4182,7 +4186,7 @@ static_assert(offsetof(PAIR_VALUE, value) == 0x8 && offsetof(PAIR_VALUE, spacing
               offsetof(HINT_SEGMENT, min) == 0x10);
 constexpr int32_t kPairValueRoom = 0x38, kGhostSegmentRoom = 0x30;  // as the module takes them
 constexpr int16_t kPairLine = 1, kPairCurve = 2, kPairGhost = 3;    // segments' kinds
-constexpr SEGMENT_FUNCTION kPairFunctions[] = {
+constexpr KNOWN_FUNCTION kPairFunctions[] = {
     {"EvalV", 1301, 0x3faf94dc6bd17fa4},     {"EvalH", 1707, 0xcafa1477f4545122},
     {nullptr, 553, 0x17355432303fd240},      {nullptr, 635, 0x1f8147da9931567e},
     {"InBlueBand", 86, 0x3edd16e32c2bcc7a},  {"acpflttofix", 50, 0x59d0160758b26022},
@@ -4730,7 +4734,7 @@ void EvaluatePairsDirectly(void* handle) {
 #if defined(__x86_64__)
   const char* code[kPairCount] = {};
   for (size_t k = 0; k < kPairCount; ++k) {
-    const SEGMENT_FUNCTION& f = kPairFunctions[k];
+    const KNOWN_FUNCTION& f = kPairFunctions[k];
     const char* end = nullptr;
     if (f.name) {
       if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
@@ -4937,12 +4941,8 @@ namespace {
 // where it lies), so that every message is made. A null next element stops
 // the process, as the module's read of its flags does. Only the build whose
 // code is known is changed, only by the first loader.
-struct JOIN_CHECK_FUNCTION {
-  const char* name;  // null: CheckSmoothness' angle helper, its first callee
-  size_t size;
-  uint64_t bytes;  // FNV-1a of the function's bytes
-};
-constexpr JOIN_CHECK_FUNCTION kJoinCheckFunctions[] = {
+// A null name: CheckSmoothness' angle helper, its first callee.
+constexpr KNOWN_FUNCTION kJoinCheckFunctions[] = {
     {"CheckSmooth", 1164, 0x097476c47c20ae3b}, {"CheckSmoothness", 589, 0xf1acf105ae6beca7},
     {nullptr, 156, 0x0c16b02735e28450},        {"acfixtopflt", 21, 0x3763a64c54f27069},
     {"acpflttofix", 50, 0x59d0160758b26022},   {"FixToDbl", 66, 0x6fc5a5289466e30b},
@@ -5101,7 +5101,7 @@ void CheckJoinsDirectly(void* handle) {
   if (!g_directEndPoints || !vx_hinter_report_hook || g_quietFunctions == 0) return;
   const char* code[kJoinFunctionCount] = {};
   for (size_t k = 0; k < kJoinFunctionCount; ++k) {
-    const JOIN_CHECK_FUNCTION& f = kJoinCheckFunctions[k];
+    const KNOWN_FUNCTION& f = kJoinCheckFunctions[k];
     const char* end = nullptr;
     if (f.name) {
       if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
@@ -5222,7 +5222,7 @@ namespace {
 // this program's.
 // The text written so is kept with its stems (AutohintLibraryAnswerStems),
 // so that the glyph takes them without reading the text again.
-constexpr READ_FUNCTION kSaveFile = {"SaveFile", 2169, 0xae4decd3db809869};
+constexpr KNOWN_FUNCTION kSaveFile = {"SaveFile", 2169, 0xae4decd3db809869};
 constexpr size_t kSavedHintSetFrom = 0xa0;  // the hint set's writer, before FRnd
 constexpr uint64_t kSavedHintSetBytes = 0x1ccf9d9837731f17;
 constexpr size_t kSaveHead = 15;         // two pushes around a lea of the name's format, then three
@@ -5645,16 +5645,12 @@ static_assert(offsetof(PICKED_VALUE, spacing) == 0xc && offsetof(PICKED_VALUE, l
               offsetof(PICKED_VALUE, flags) == 0x1c && offsetof(PICKED_VALUE, seg1) == 0x20 &&
               offsetof(PICKED_VALUE, seg2) == 0x28 && offsetof(HINT_SEGMENT, max) == 0xc &&
               offsetof(HINT_SEGMENT, min) == 0x10 && offsetof(HINT_SEGMENT, value) == 0x18);
-struct PICK_FUNCTION {
-  size_t size;
-  uint64_t bytes;
-};
 enum : size_t { kPickCloseSegs, kPickFindBestHVals, kPickNear, kPickBest, kPickBestOfSegments, kPickCount };
-constexpr PICK_FUNCTION kPickFunctions[kPickCount] = {{142, 0x8d7d0908911f38d2},
-                                                      {137, 0x11673d356d01c178},
-                                                      {268, 0x997dcfcc5ea5038e},
-                                                      {492, 0x6762bb7d079be4c3},
-                                                      {234, 0x80b8ed4d4a7c1313}};
+constexpr KNOWN_CODE kPickFunctions[kPickCount] = {{142, 0x8d7d0908911f38d2},
+                                                   {137, 0x11673d356d01c178},
+                                                   {268, 0x997dcfcc5ea5038e},
+                                                   {492, 0x6762bb7d079be4c3},
+                                                   {234, 0x80b8ed4d4a7c1313}};
 // The calls that lead to the others: FindBestHVals' of the segments'
 // picker, the picker's of the one-segment picker, CloseSegs' of its walk.
 constexpr size_t kPickSegmentsCall = 0x50, kPickOneCall = 0x5f, kPickNearCall = 0x5a;
@@ -5898,8 +5894,8 @@ void WeighQuotientsInPlace(void* handle) {
 // place. It is found as the helper's callee, the helper as GenHPts'.
 constexpr size_t kGenBendHelperCall = 0x187;   // GenHPts' call of its helper for the element after
 constexpr size_t kBendHelperSharpCall = 0xfb;  // that helper's call of the bend test
-constexpr SEGMENT_FUNCTION kSharpBendFunctions[2] = {{nullptr, 0x25d, 0x07c2d409607a9606},
-                                                     {nullptr, 0xfd, 0xd7ff79600461e48b}};
+constexpr KNOWN_FUNCTION kSharpBendFunctions[2] = {{nullptr, 0x25d, 0x07c2d409607a9606},
+                                                   {nullptr, 0xfd, 0xd7ff79600461e48b}};
 constexpr size_t kSharpBendScale[2] = {0xb8, 0xcd};  // its loads of 1000 (the rounding's scale)
 constexpr size_t kSharpBendHalf = 0xc5;              // its load of a half
 constexpr size_t kSharpBendConversions[4] = {0x3a, 0x4a, 0x59, 0x65};
@@ -6036,12 +6032,8 @@ namespace {
 // flag known where that entry goes to it. They are only changed where the end
 // points are found directly, in the build whose code is known, by the first
 // loader.
-struct EXTRA_FUNCTION {
-  size_t size;
-  uint64_t bytes;
-};
 enum : size_t { kExtraAuto, kExtraConflict, kExtraCarry, kExtraCount };
-constexpr EXTRA_FUNCTION kExtraFunctions[kExtraCount] = {
+constexpr KNOWN_CODE kExtraFunctions[kExtraCount] = {
     {2822, 0x4ff532d9aa0a4719}, {2313, 0x7884d9c177ea934a}, {325, 0x510bd4f69d48019d}};
 // AutoExtraHints' first calls of each, and where each goes on.
 constexpr size_t kExtraConflictCall = 0xa3, kExtraCarryCall = 0x11d;
@@ -6180,12 +6172,7 @@ void CheckExtraSegmentsDirectly(void* handle) {
 // own InBlueBand, reports and DoPrune. They are only changed where the
 // values are picked directly, in the build whose code is known, by the
 // first loader.
-struct PRUNE_FUNCTION {
-  const char* name;
-  size_t size;
-  uint64_t bytes;
-};
-constexpr PRUNE_FUNCTION kPruneFunctions[] = {{"PruneVVals", 1329, 0xfa19917b7407684e},
+constexpr KNOWN_FUNCTION kPruneFunctions[] = {{"PruneVVals", 1329, 0xfa19917b7407684e},
                                               {"PruneHVals", 1880, 0x23991d7428a36c84},
                                               {"DoPrune", 106, 0xc07b44135696721b}};
 enum : size_t { kPruneV, kPruneH, kPruneDo, kPruneFunctionCount };
@@ -6403,7 +6390,7 @@ void PruneValuesDirectly(void* handle) {
   if (!g_directPicks || !g_pickInBlueBand) return;
   const char* code[kPruneFunctionCount] = {};
   for (size_t k = 0; k < kPruneFunctionCount; ++k) {
-    const PRUNE_FUNCTION& f = kPruneFunctions[k];
+    const KNOWN_FUNCTION& f = kPruneFunctions[k];
     if (!KnownNamedFunction(handle, f.name, f.size, f.bytes, &code[k])) return;
   }
   const char* const v = code[kPruneV];
@@ -6551,8 +6538,8 @@ namespace {
 // functions in (bar the module's and the slow walks): each is called some
 // 100 K times a font of DejaVu's size.
 constexpr size_t kGenBendBeforeCall = 0x143;  // GenHPts' call of its helper for the element before
-constexpr SEGMENT_FUNCTION kBendBeforeFunction = {nullptr, 0x1e4, 0x6c1a17e086ce57c0};
-constexpr SEGMENT_FUNCTION kBendTurnFunction = {nullptr, 0xa9, 0x14794e5144df5447};
+constexpr KNOWN_FUNCTION kBendBeforeFunction = {nullptr, 0x1e4, 0x6c1a17e086ce57c0};
+constexpr KNOWN_FUNCTION kBendTurnFunction = {nullptr, 0xa9, 0x14794e5144df5447};
 constexpr size_t kBendTurnCalls[2] = {0x23b, 0x155};    // the helpers' calls of the turn test
 constexpr size_t kBendTanLoads[2] = {0x7a, 0x6e};       // their loads of gBendTan's place
 constexpr size_t kBendLengthLoads[2] = {0x127, 0x11e};  // and of gBendLength's
@@ -6701,7 +6688,7 @@ void FindHorizontalBendsDirectly(void* handle) {
 // points and hint lists are found directly, in the build whose code is
 // known, by the first loader.
 enum : size_t { kSegsPrune, kSegsPruneWalk, kSegsListTests, kSegsFunctionCount };
-constexpr EXTRA_FUNCTION kSegsPruneFunctions[kSegsFunctionCount] = {
+constexpr KNOWN_CODE kSegsPruneFunctions[kSegsFunctionCount] = {
     {0x2b, 0xd5730ebca9062051}, {0xa5, 0x650e3ca5719194e1}, {0xdb, 0x04866ba78d99605b}};
 constexpr size_t kSegsPruneWalkCall = 0x15;   // PruneElementHintSegs' first call of its helper
 constexpr size_t kSegsListTestsCall = 0x2d6;  // AutoExtraHints' first call of the list tests
@@ -7191,7 +7178,7 @@ void RunExtraHintsDirectly(void* handle) {
 // known, by the first loader, and where such a page can be had.
 struct GEN_ENDS_CALL {
   const char* name;
-  EXTRA_FUNCTION function;
+  KNOWN_CODE function;
   size_t at;  // the call
 };
 constexpr GEN_ENDS_CALL kGenEndsCalls[2] = {{"GenHPts", {3352, 0xda6415d32260b54b}, 0xc8},
@@ -7271,7 +7258,7 @@ void FindGenEndsDirectly(void* handle) {
 // same move with the moves alone gathered first (the module's walk goes over
 // every element for each move). Only changed in the build whose code is
 // known, where the path's start is found directly.
-constexpr EXTRA_FUNCTION kDupsFunction = {0x61, 0x744b49ea668361f6};
+constexpr KNOWN_CODE kDupsFunction = {0x61, 0x744b49ea668361f6};
 constexpr size_t kDupsReportJump = 0x54;  // its tail jump to ReportDuplicates
 constexpr size_t kDupsMoves = 64;         // moves gathered; a path with more is walked as the module walks it
 using DupsReportFn = void (*)(int32_t x, int32_t y);
@@ -7335,8 +7322,8 @@ void CheckDuplicatesDirectly(void* handle) {
 // those) and every function they call is the one this program's helpers
 // call in their place.
 constexpr size_t kGenVBendCalls[2] = {0x1a4, 0x160};  // GenVPts' calls of its helpers, after and before
-constexpr SEGMENT_FUNCTION kVerticalBendFunctions[2] = {{nullptr, 0x25d, 0xb15a35b57ff10130},
-                                                        {nullptr, 0x1e4, 0x3ca539a5a941e371}};
+constexpr KNOWN_FUNCTION kVerticalBendFunctions[2] = {{nullptr, 0x25d, 0xb15a35b57ff10130},
+                                                      {nullptr, 0x1e4, 0x3ca539a5a941e371}};
 constexpr size_t kVBendWalkCalls[2] = {0x42, 0x38};                 // their calls of NxtForBend and PrvForBend
 constexpr size_t kVBendQuotientCalls[2] = {0xde, 0xd5};             // of HorzQuo
 constexpr size_t kVBendSharpCalls[2] = {0xfb, 0xf0};                // of the bend test
