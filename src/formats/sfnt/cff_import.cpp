@@ -271,10 +271,10 @@ int CFF_READER::NextDictOperator(const uint8_t* d, uint32_t& pos, uint32_t end) 
       endFlag = 0;
       depth = 0;
       Charstring saved = cs_;
-      cs_ = {d, pos, end};
+      cs_ = {d + pos, d + end};
       budget_ = 100000;
       const int r = Interpret(nullptr, 0);
-      pos = cs_.pos;
+      pos = uint32_t(cs_.at - d);
       cs_ = saved;
       if (r < 0) return r;
     } else if (b0 <= 246) {

@@ -93,9 +93,10 @@ class CFF_READER {
   void TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v);
 
  private:
+  // The bytes of the charstring being run, walked by pointer.
   struct Charstring {
-    const uint8_t* data = nullptr;
-    uint32_t pos = 0, end = 0;
+    const uint8_t* at = nullptr;
+    const uint8_t* end = nullptr;
   };
 
   int Interpret(GLYPH* glyph, int callDepth);

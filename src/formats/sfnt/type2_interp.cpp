@@ -170,7 +170,7 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
   }
-  cs_ = {bytes, 0, length};
+  cs_ = {bytes, bytes + length};
   mixedOperands_ = false;
   oneLayer_ = g && masters == 1 && g->layers == 1;
   const int r = Interpret(g, 0);
@@ -704,10 +704,14 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     // a first mask after some nodes starts with that set from node 0, or the
     // nodes before it would be left without hints.
     const bool first = replace.count == 0 && g->nodeCount > 0;
-    const int present = int(std::min<uint32_t>(uint32_t(bytes), cs_.end > cs_.pos ? cs_.end - cs_.pos : 0));
+    // The mask's bytes, read from a local: the records written below
+    // might otherwise be taken to change where they are.
+    const uint8_t* const maskBytes = cs_.at;
+    const int present =
+        int(std::min<uint32_t>(uint32_t(bytes), cs_.end > maskBytes ? uint32_t(cs_.end - maskBytes) : 0));
     // The set bits bound the records (a bit past the last stem names none).
     int set = 0;
-    for (int b = 0; b < present; ++b) set += kSetBits[cs_.data[cs_.pos + uint32_t(b)]];
+    for (int b = 0; b < present; ++b) set += kSetBits[maskBytes[b]];
     replace.Grow((first ? 1 + stems : 0) + 1 + set);
     REPLACERECORD* out = replace.data + replace.count;
     auto put = [&out](uint16_t type, int32_t index) {
@@ -722,7 +726,7 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     put(255, g->nodeCount);
     for (int b = 0; b < present; ++b) {
       // The set bits, first bit first (a stem past the last names none).
-      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask;) {
+      for (unsigned mask = maskBytes[b]; mask;) {
         const int bit = __builtin_clz(mask) - 24;
         mask &= ~(0x80u >> bit);
         const int k = b * 8 + bit;
@@ -735,12 +739,12 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   // The bytes of a hint mask (written above) and of a mask that keeps
   // nothing are passed over; one cut off is the end of the data.
   if (record || !g || !g->hints) {
-    const uint32_t left = cs_.end > cs_.pos ? cs_.end - cs_.pos : 0;
+    const uint32_t left = cs_.end > cs_.at ? uint32_t(cs_.end - cs_.at) : 0;
     if (uint32_t(bytes) > left) {
-      cs_.pos += left;
+      cs_.at += left;
       return kCffEnd;
     }
-    cs_.pos += uint32_t(bytes);
+    cs_.at += uint32_t(bytes);
     depth = 0;
     return 0;
   }
@@ -749,8 +753,8 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   int counters[3][3];
   int counted[3] = {};
   for (int b = 0; b < bytes; ++b) {
-    if (cs_.pos >= cs_.end) return kCffEnd;
-    const uint8_t mask = cs_.data[cs_.pos++];
+    if (cs_.at >= cs_.end) return kCffEnd;
+    const uint8_t mask = *cs_.at++;
     for (int bit = 0; bit < 8; ++bit) {
       const int k = b * 8 + bit;
       if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
@@ -848,7 +852,7 @@ int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
     return kT2TooDeep;
   }
   const Charstring saved = cs_;
-  cs_ = {table_, index->offsets[size_t(i)], index->offsets[size_t(i) + 1]};
+  cs_ = {table_ + index->offsets[size_t(i)], table_ + index->offsets[size_t(i) + 1]};
   const int r = Interpret(g, callDepth + 1);
   if (r < 0) {
     endFlag = 1;
@@ -865,37 +869,31 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
   // Whatever sets the end flag below returns at once: one look on entry.
   if (endFlag) return kT2EndFlag;
   for (;;) {
-    if (cs_.pos >= cs_.end) return kCffEnd;
+    if (cs_.at >= cs_.end) return kCffEnd;
     if (--budget_ < 0) return kT2TooDeep;
-    const uint8_t* d = cs_.data;
-    const uint8_t b0 = d[cs_.pos++];
+    const uint8_t b0 = *cs_.at++;
     int r = 0;
     if (b0 >= 32) {
-      if (b0 <= 254 && span_ == 1 && depth < kStack && (b0 <= 246 || cs_.pos < cs_.end)) {
+      if (b0 <= 254 && span_ == 1 && depth < kStack && (b0 <= 246 || cs_.at < cs_.end)) {
         // A run of one- and two-byte operands (most of what charstrings
         // hold) pushed in one loop. Each operand after the first takes one
         // step of the budget, so the run ends where the budget would be
         // spent, or with the stack full (both left to the steps here, which
         // give their codes), or at an operand cut off by the end of the
         // charstring (left to the steps below), or at a byte of another kind.
-        const uint32_t end = cs_.end;
-        uint32_t pos = cs_.pos;
+        const uint8_t* at = cs_.at;
         int32_t v = int32_t(b0) - 139;
         if (b0 > 246) {
-          const int32_t b1 = d[pos++];
+          const int32_t b1 = *at++;
           v = b0 <= 250 ? (int32_t(b0) - 247) * 256 + b1 + 108 : -(int32_t(b0) - 251) * 256 - b1 - 108;
         }
         // Each operand takes a byte at least: a run that stops before the
-        // byte `limit` neither fills the stack nor spends the budget (one
+        // byte `stop` neither fills the stack nor spends the budget (one
         // of two-byte operands may stop early, and goes on in the next run).
-        const uint32_t left = end - pos;
+        const uint8_t* const last = cs_.end;
+        const uint32_t left = uint32_t(last - at);
         const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
-        const uint32_t limit = pos + std::min(extra, uint32_t(kStack - depth - 1));
-        // Walked by pointers: each operand is a few instructions, and an
-        // index would add its scaling to each.
-        const uint8_t* at = d + pos;
-        const uint8_t* const stop = d + limit;
-        const uint8_t* const last = d + end;
+        const uint8_t* const stop = at + std::min(extra, uint32_t(kStack - depth - 1));
         int32_t* ints = integers + depth;
         double* real = reals + depth;
         int32_t* value = values[depth];
@@ -933,39 +931,39 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         else
           run(std::false_type());
         const int pushed = int(ints - integers);
-        pos = uint32_t(at - d);
         budget_ -= pushed - depth - 1;
-        cs_.pos = pos;
+        cs_.at = at;
         depth = pushed;
         continue;
       }
       if (b0 <= 246) {
         r = PushInt(int32_t(b0) - 139);
       } else if (b0 <= 254) {
-        if (cs_.pos >= cs_.end) return kCffEnd;
-        const int b1 = d[cs_.pos++];
+        if (cs_.at >= cs_.end) return kCffEnd;
+        const int b1 = *cs_.at++;
         r = PushInt(b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108);
       } else {
-        if (cs_.pos + 4 > cs_.end) return kCffEnd;
-        const int32_t v = int32_t((uint32_t(d[cs_.pos]) << 24) | (uint32_t(d[cs_.pos + 1]) << 16) |
-                                  (uint32_t(d[cs_.pos + 2]) << 8) | d[cs_.pos + 3]);
-        cs_.pos += 4;
+        const uint8_t* d = cs_.at;
+        if (cs_.end - d < 4) return kCffEnd;
+        const int32_t v = int32_t((uint32_t(d[0]) << 24) | (uint32_t(d[1]) << 16) | (uint32_t(d[2]) << 8) | d[3]);
+        cs_.at += 4;
         r = PushReal(v / 65536.0);
       }
       if (r < 0) return r;
       continue;
     }
     if (b0 == 28) {
-      if (cs_.pos + 2 > cs_.end) return kCffEnd;
-      r = PushInt(int16_t((d[cs_.pos] << 8) | d[cs_.pos + 1]));
-      cs_.pos += 2;
+      const uint8_t* d = cs_.at;
+      if (cs_.end - d < 2) return kCffEnd;
+      r = PushInt(int16_t((d[0] << 8) | d[1]));
+      cs_.at += 2;
       if (r < 0) return r;
       continue;
     }
     int op = b0;
     if (b0 == 12) {
-      if (cs_.pos >= cs_.end) return kCffEnd;
-      op = 1000 + d[cs_.pos++];
+      if (cs_.at >= cs_.end) return kCffEnd;
+      op = 1000 + *cs_.at++;
       // Arithmetic, the transient array and stack operators may leave an
       // entry whose real value is not its integer one.
       if (op < t2hflex || op > t2flex1) MixOperands();
