@@ -1009,145 +1009,187 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           break;
       }
     }
-    switch (op) {
-      case t2hstem:
-      case t2hstemhm:
-        Stems(g, 1);
-        break;
-      case t2vstem:
-      case t2vstemhm:
-        Stems(g, 2);
-        break;
-      case t2hintmask:
-      case t2cntrmask:
-        if ((r = Mask(g, op == t2hintmask)) < 0) return r;
-        break;
-      case t2rmoveto: {
-        if (!need(2)) return kT2Underflow;
-        MoveBy(depth - 2, depth - 1);
-        NODE node;
-        node.header = nMOVE;
-        StoreCurrent(node, 0, g->layers);
-        g->AppendNode(&node);
-        KeepExact(currentX[0], currentY[0], true);
-        depth -= 2;
-        WidthRule(g, depth > 0);
-        break;
-      }
-      case t2hmoveto:
-      case t2vmoveto: {
-        if (!need(1)) return kT2Underflow;
-        if (op == t2hmoveto)
-          MoveBy(depth - 1, -1);
-        else
-          MoveBy(-1, depth - 1);
-        NODE node;
-        node.header = nMOVE;
-        StoreCurrent(node, 0, g->layers);
-        g->AppendNode(&node);
-        KeepExact(currentX[0], currentY[0], true);
-        --depth;
-        WidthRule(g, depth > 0);
-        break;
-      }
-      case t2rlineto:
-        Lines(
-            g, depth / 2, [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
-        depth = 0;
-        break;
-      case t2hlineto:
-      case t2vlineto: {
-        // Lines alternate between the two directions.
-        const int xFirst = op == t2hlineto ? 0 : 1;
-        Lines(
-            g, depth, [xFirst](int l, int& ix, int& iy) __attribute__((always_inline)) {
-              const bool alongX = (l & 1) == xFirst;
-              ix = alongX ? l : -1, iy = alongX ? -1 : l;
-            });
-        depth = 0;
-        break;
-      }
-      case t2rrcurveto:
-        Curves(
-            g, depth / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
-              const int i = 6 * c;
-              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
-              idx[2][1] = i + 5;
-            });
-        depth = 0;
-        break;
-      case t2rcurveline: {
-        if (!need(2)) return kT2Underflow;
-        Curves(
-            g, (depth - 2) / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
-              const int i = 6 * c;
-              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
-              idx[2][1] = i + 5;
-            });
-        LineBy(g, depth - 2, depth - 1);
-        depth = 0;
-        break;
-      }
-      case t2rlinecurve: {
-        if (!need(6)) return kT2Underflow;
-        Lines(
-            g, (depth - 6) / 2,
-            [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
-        const int i = depth - 6;
-        const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-        if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-        depth = 0;
-        break;
-      }
-      case t2vvcurveto:
-      case t2hhcurveto: {
-        // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
-        const int lead = depth % 2;
-        const int curves = (depth - lead) / 4;
-        auto entries = [lead](bool vertical, int c, int(&idx)[3][2]) __attribute__((always_inline)) {
-          const int i = lead + 4 * c;
-          const int first = c == 0 && lead ? 0 : -1;
-          idx[1][0] = i + 1, idx[1][1] = i + 2;
-          if (vertical) {
-            idx[0][0] = first, idx[0][1] = i;
-            idx[2][0] = -1, idx[2][1] = i + 3;
-          } else {
-            idx[0][0] = i, idx[0][1] = first;
-            idx[2][0] = i + 3, idx[2][1] = -1;
+    // The one-byte operators, then those of the escape byte: two tables,
+    // the first of which needs no test of its range.
+    if (op < 1000) {
+      switch (op) {
+        case t2hstem:
+        case t2hstemhm:
+          Stems(g, 1);
+          break;
+        case t2vstem:
+        case t2vstemhm:
+          Stems(g, 2);
+          break;
+        case t2hintmask:
+        case t2cntrmask:
+          if ((r = Mask(g, op == t2hintmask)) < 0) return r;
+          break;
+        case t2rmoveto: {
+          if (!need(2)) return kT2Underflow;
+          MoveBy(depth - 2, depth - 1);
+          NODE node;
+          node.header = nMOVE;
+          StoreCurrent(node, 0, g->layers);
+          g->AppendNode(&node);
+          KeepExact(currentX[0], currentY[0], true);
+          depth -= 2;
+          WidthRule(g, depth > 0);
+          break;
+        }
+        case t2hmoveto:
+        case t2vmoveto: {
+          if (!need(1)) return kT2Underflow;
+          if (op == t2hmoveto)
+            MoveBy(depth - 1, -1);
+          else
+            MoveBy(-1, depth - 1);
+          NODE node;
+          node.header = nMOVE;
+          StoreCurrent(node, 0, g->layers);
+          g->AppendNode(&node);
+          KeepExact(currentX[0], currentY[0], true);
+          --depth;
+          WidthRule(g, depth > 0);
+          break;
+        }
+        case t2rlineto:
+          Lines(
+              g, depth / 2, [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
+          depth = 0;
+          break;
+        case t2hlineto:
+        case t2vlineto: {
+          // Lines alternate between the two directions.
+          const int xFirst = op == t2hlineto ? 0 : 1;
+          Lines(
+              g, depth, [xFirst](int l, int& ix, int& iy) __attribute__((always_inline)) {
+                const bool alongX = (l & 1) == xFirst;
+                ix = alongX ? l : -1, iy = alongX ? -1 : l;
+              });
+          depth = 0;
+          break;
+        }
+        case t2rrcurveto:
+          Curves(
+              g, depth / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+                const int i = 6 * c;
+                idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+                idx[2][1] = i + 5;
+              });
+          depth = 0;
+          break;
+        case t2rcurveline: {
+          if (!need(2)) return kT2Underflow;
+          Curves(
+              g, (depth - 2) / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+                const int i = 6 * c;
+                idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+                idx[2][1] = i + 5;
+              });
+          LineBy(g, depth - 2, depth - 1);
+          depth = 0;
+          break;
+        }
+        case t2rlinecurve: {
+          if (!need(6)) return kT2Underflow;
+          Lines(
+              g, (depth - 6) / 2,
+              [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
+          const int i = depth - 6;
+          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
+          depth = 0;
+          break;
+        }
+        case t2vvcurveto:
+        case t2hhcurveto: {
+          // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
+          const int lead = depth % 2;
+          const int curves = (depth - lead) / 4;
+          auto entries = [lead](bool vertical, int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+            const int i = lead + 4 * c;
+            const int first = c == 0 && lead ? 0 : -1;
+            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            if (vertical) {
+              idx[0][0] = first, idx[0][1] = i;
+              idx[2][0] = -1, idx[2][1] = i + 3;
+            } else {
+              idx[0][0] = i, idx[0][1] = first;
+              idx[2][0] = i + 3, idx[2][1] = -1;
+            }
+          };
+          if (op == t2vvcurveto)
+            Curves(
+                g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(true, c, idx); });
+          else
+            Curves(
+                g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(false, c, idx); });
+          depth = 0;
+          break;
+        }
+        case t2vhcurveto:
+        case t2hvcurveto: {
+          // Curves alternate between starting horizontally and vertically;
+          // an odd operand is the last curve's final step across.
+          const int groups = (depth - depth % 2) / 4;
+          const int extra = depth % 2 == 1 ? depth - 1 : -1;
+          const bool horizontalFirst = op == t2hvcurveto;
+          Curves(
+              g, groups, [=](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+                const int i = c * 4;
+                const int across = c == groups - 1 ? extra : -1;
+                idx[1][0] = i + 1, idx[1][1] = i + 2;
+                if ((c % 2 == 0) == horizontalFirst) {
+                  idx[0][0] = i, idx[0][1] = -1;
+                  idx[2][0] = across, idx[2][1] = i + 3;
+                } else {
+                  idx[0][0] = -1, idx[0][1] = i;
+                  idx[2][0] = i + 3, idx[2][1] = across;
+                }
+              });
+          depth = 0;
+          break;
+        }
+        case t2callsubr:
+        case t2callgsubr:
+          r = CallSubroutine(g, op == t2callgsubr, callDepth);
+          if (r < 0) return r;
+          if (r > 0) return 0;
+          break;
+        case t2return:
+          return 0;
+        case t2endchar:
+          if (depth > 3) {
+            const int b = depth - 4;
+            if (!g->components) g->components = NewComponentArray();
+            SEACDATA base, accent;
+            base.index = integers[b + 2];
+            accent.index = integers[b + 3];
+            for (int m = 0; m < kMaxMasters; ++m) {
+              const int c = m < span_ ? m : 0;  // the entries not kept equal master 0's
+              accent.shift[m] = PackShortPoint(Value(b, c), Value(b + 1, c));
+            }
+            g->components->Append(&base, 1);
+            g->components->Append(&accent, 1);
+            depth -= 4;
           }
-        };
-        if (op == t2vvcurveto)
-          Curves(
-              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(true, c, idx); });
-        else
-          Curves(
-              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(false, c, idx); });
-        depth = 0;
-        break;
+          WidthRule(g, depth > 0);
+          endFlag = 1;
+          return 0;
+        case t2blend: {
+          if (!need(1)) return kT2Underflow;
+          const int32_t n = integers[--depth];
+          if (n < 0) return kT2NegativeBlend;
+          if ((r = Blend(n)) < 0) return r;
+          break;
+        }
+        default:
+          break;
       }
-      case t2vhcurveto:
-      case t2hvcurveto: {
-        // Curves alternate between starting horizontally and vertically;
-        // an odd operand is the last curve's final step across.
-        const int groups = (depth - depth % 2) / 4;
-        const int extra = depth % 2 == 1 ? depth - 1 : -1;
-        const bool horizontalFirst = op == t2hvcurveto;
-        Curves(
-            g, groups, [=](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
-              const int i = c * 4;
-              const int across = c == groups - 1 ? extra : -1;
-              idx[1][0] = i + 1, idx[1][1] = i + 2;
-              if ((c % 2 == 0) == horizontalFirst) {
-                idx[0][0] = i, idx[0][1] = -1;
-                idx[2][0] = across, idx[2][1] = i + 3;
-              } else {
-                idx[0][0] = -1, idx[0][1] = i;
-                idx[2][0] = i + 3, idx[2][1] = across;
-              }
-            });
-        depth = 0;
-        break;
-      }
+      continue;
+    }
+    switch (op) {
       case t2hflex:
       case t2flex:
       case t2hflex1:
@@ -1232,39 +1274,6 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           if (font) font->info.export_flag = 1;
         }
         depth = 0;
-        break;
-      }
-      case t2callsubr:
-      case t2callgsubr:
-        r = CallSubroutine(g, op == t2callgsubr, callDepth);
-        if (r < 0) return r;
-        if (r > 0) return 0;
-        break;
-      case t2return:
-        return 0;
-      case t2endchar:
-        if (depth > 3) {
-          const int b = depth - 4;
-          if (!g->components) g->components = NewComponentArray();
-          SEACDATA base, accent;
-          base.index = integers[b + 2];
-          accent.index = integers[b + 3];
-          for (int m = 0; m < kMaxMasters; ++m) {
-            const int c = m < span_ ? m : 0;  // the entries not kept equal master 0's
-            accent.shift[m] = PackShortPoint(Value(b, c), Value(b + 1, c));
-          }
-          g->components->Append(&base, 1);
-          g->components->Append(&accent, 1);
-          depth -= 4;
-        }
-        WidthRule(g, depth > 0);
-        endFlag = 1;
-        return 0;
-      case t2blend: {
-        if (!need(1)) return kT2Underflow;
-        const int32_t n = integers[--depth];
-        if (n < 0) return kT2NegativeBlend;
-        if ((r = Blend(n)) < 0) return r;
         break;
       }
       case t2and:
