@@ -952,14 +952,6 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       if (r < 0) return r;
       continue;
     }
-    if (b0 == 28) {
-      const uint8_t* d = cs_.at;
-      if (cs_.end - d < 2) return kCffEnd;
-      r = PushInt(int16_t((d[0] << 8) | d[1]));
-      cs_.at += 2;
-      if (r < 0) return r;
-      continue;
-    }
     int op = b0;
     if (b0 == 12) {
       if (cs_.at >= cs_.end) return kCffEnd;
@@ -967,8 +959,6 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       // Arithmetic, the transient array and stack operators may leave an
       // entry whose real value is not its integer one.
       if (op < t2hflex || op > t2flex1) MixOperands();
-    } else if (op == t2blend) {
-      MixOperands();
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.
@@ -1178,10 +1168,20 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           endFlag = 1;
           return 0;
         case t2blend: {
+          MixOperands();
           if (!need(1)) return kT2Underflow;
           const int32_t n = integers[--depth];
           if (n < 0) return kT2NegativeBlend;
           if ((r = Blend(n)) < 0) return r;
+          break;
+        }
+        case 28: {
+          // A 16-bit operand (its own case: few charstrings hold one).
+          const uint8_t* d = cs_.at;
+          if (cs_.end - d < 2) return kCffEnd;
+          r = PushInt(int16_t((d[0] << 8) | d[1]));
+          cs_.at += 2;
+          if (r < 0) return r;
           break;
         }
         default:
