@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -427,6 +428,33 @@ TEST(Type2Charstrings, Rules) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Path(*r.Glyph(0)), c.path);
     EXPECT_EQ(PackedX(r.Glyph(0)->GetAdvance(0, nullptr)), c.width);
+  }
+}
+
+// A Private DICT may work an operand out with a charstring of its own
+// (byte 31, up to its endchar): the operators after it are read from the
+// byte that follows, with what it left on the stack.
+TEST(CffImport, ACharstringInADictGivesTheNextOperatorItsOperands) {
+  const struct {
+    const char* privateText;
+    int defaultWidth, nominalWidth;
+  } cases[] = {
+      {"0x1f 1000 2 div endchar defaultWidthX 100 nominalWidthX", 500, 100},
+      {"300 nominalWidthX 0x1f -501 abs endchar defaultWidthX", 501, 300},
+      // Path operators only clear its stack; two in a row, the second
+      // ending with roll and drop (0x0c 0x12).
+      {"0x1f 5 5 rmoveto 7 endchar defaultWidthX 0x1f 0 0 rlineto 4 12 2 1 roll 0x0c 0x12 endchar nominalWidthX", 7,
+       12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.privateText);
+    MiniCff mini;
+    mini.privateText = c.privateText;
+    mini.charstrings = {Asm("0 0 rmoveto endchar"), Asm("20 0 0 rmoveto endchar")};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(PackedX(r.Glyph(0)->GetAdvance(0, nullptr)), c.defaultWidth);
+    EXPECT_EQ(PackedX(r.Glyph(1)->GetAdvance(0, nullptr)), c.nominalWidth + 20);
   }
 }
 
@@ -930,6 +958,22 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
     mini.charstrings = {Asm(c.charstring)};
     for (const auto& s : c.localSubrs) mini.localSubrs.push_back(Asm(s));
     EXPECT_EQ(ImportMini(mini).code, c.code);
+  }
+}
+
+// An operand cut off by the end of a charstring held in a block of just
+// its size is the end of the data, and nothing past the block is read (the
+// test build's address checks see any byte that is).
+TEST(Type2Charstrings, CutOffOperandsAreReadNoFurtherThanTheirEnd) {
+  for (const char* text : {"0 0 rmoveto 0x1C", "0 0 rmoveto 0x1C 0x03", "0 0 rmoveto 0xFF 0x00 0x01 0x00",
+                           "0 0 rmoveto 0xF7", "0 0 rmoveto 1 2 0xFB", "0 0 rmoveto 0x0C"}) {
+    SCOPED_TRACE(text);
+    const Bytes bytes = Asm(text);
+    auto block = std::make_unique<uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), block.get());
+    CFF_READER reader;
+    GLYPH g(1);
+    EXPECT_EQ(reader.RunCharstring(&g, block.get(), uint32_t(bytes.size())), kCffEnd);
   }
 }
 
