@@ -663,12 +663,22 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   std::copy(counts, counts + firstNumber + 1, cursor);
   for (size_t v = size_t(firstNumber) + 1; v < numbers; ++v) cursor[v] = counts[v] - 1;
   uint32_t* const byNext = group;
-  for (size_t p = 0; p < n; ++p) byNext[cursor[seq[p + 1]]++] = uint32_t(p);
-  std::copy(counts, counts + numbers, cursor);
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t p = byNext[k];
-    order[cursor[seq[p]]++] = p;
+  // Two positions a step, each placed before the next is read (the two
+  // may share a number).
+  size_t p = 0;
+  for (; p + 2 <= n; p += 2) {
+    byNext[cursor[seq[p + 1]]++] = uint32_t(p);
+    byNext[cursor[seq[p + 2]]++] = uint32_t(p + 1);
   }
+  if (p < n) byNext[cursor[seq[p + 1]]++] = uint32_t(p);
+  std::copy(counts, counts + numbers, cursor);
+  size_t k = 0;
+  for (; k + 2 <= n; k += 2) {
+    const uint32_t a = byNext[k], b = byNext[k + 1];
+    order[cursor[seq[a]]++] = a;
+    order[cursor[seq[b]]++] = b;
+  }
+  if (k < n) order[cursor[seq[byNext[k]]]++] = byNext[k];
   // Their groups, numbered by their starts, and the ranges of those held
   // by two positions or more: neighbours of one group start with the same
   // two numbers, read as one word. A glyph's end is alone.
