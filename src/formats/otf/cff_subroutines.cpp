@@ -621,24 +621,23 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   size_t m = 0;
   const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
   uint32_t* const group = groupData.get();
-  // A pass's ranges, each of two positions or more and no two
-  // overlapping: pairs, the most common, by their first alone from the
-  // front of a list, the others by their first and their end from its
-  // back. Two words for three positions or more, one for two: a list of
-  // n + 2 words holds them all.
-  const size_t listWords = n + 2;
+  // A pass's ranges of three positions or more, none overlapping, by
+  // their first and their end from the back of a list (n / 3 of them at
+  // most). Two positions that alone start with some run (twins) are not
+  // sorted further: every other position parts from that run within it,
+  // so it shares as much with either twin, and the lengths neighbours
+  // share are the same whichever twin comes first. Their group stays one:
+  // two positions that read it at the same distance are twins in turn.
+  const size_t listWords = 2 * (n / 3) + 2;
   const std::unique_ptr<uint32_t[]> rangeData = Uninitialized<uint32_t>(2 * listWords);
   uint32_t* list = rangeData.get();
   uint32_t* spareList = list + listWords;
-  uint32_t* pairsEnd = list;            // the pairs are list ... pairsEnd
-  uint32_t* widest = list + listWords;  // the others widest ... the list's end
-  auto putRange = [&](uint32_t*& pairs, uint32_t*& others, uint32_t begin, uint32_t end) {
-    if (end - begin == 2) {
-      *pairs++ = begin;
-    } else if (end - begin > 2) {
-      others -= 2;
-      others[0] = begin;
-      others[1] = end;
+  uint32_t* widest = list + listWords;  // the ranges are widest ... the list's end
+  auto putRange = [&](uint32_t*& ranges, uint32_t begin, uint32_t end) {
+    if (end - begin > 2) {
+      ranges -= 2;
+      ranges[0] = begin;
+      ranges[1] = end;
     }
   };
   // Where the positions of each number start in the order: a glyph's end,
@@ -691,35 +690,20 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       uint64_t key;
       std::memcpy(&key, seq + p, 8);
       if (key != groupKey) {
-        putRange(pairsEnd, widest, start, uint32_t(k));
+        putRange(widest, start, uint32_t(k));
         start = uint32_t(k);
         groupKey = key;
       }
       group[p] = start;
     }
-    putRange(pairsEnd, widest, start, uint32_t(n));
+    putRange(widest, start, uint32_t(n));
   }
   const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
   uint64_t* const items = itemData.get();
-  for (size_t half = 2; half < size_t(kMaxRun) && (pairsEnd != list || widest != list + listWords); half *= 2) {
-    uint32_t* pairs = spareList;
-    uint32_t* others = spareList + listWords;
+  for (size_t half = 2; half < size_t(kMaxRun) && widest != list + listWords; half *= 2) {
+    uint32_t* ranges = spareList + listWords;
     // Positions that agree on `half` operations are none of them a
     // glyph's end, so the position `half` on lies within the glyphs.
-    for (const uint32_t* from = list; from != pairsEnd; ++from) {
-      const uint32_t begin = *from;
-      const uint32_t a = order[begin], b = order[begin + 1];
-      const uint32_t ka = group[a + half], kb = group[b + half];
-      if (ka == kb) {  // a before b already, as a range's positions ascend
-        *pairs++ = begin;
-      } else if (kb < ka) {
-        order[begin] = b;
-        order[begin + 1] = a;
-        group[a] = begin + 1;
-      } else {
-        group[b] = begin + 1;
-      }
-    }
     for (const uint32_t *from = widest, *const to = list + listWords; from != to; from += 2) {
       const uint32_t rBegin = from[0], rEnd = from[1];
       const uint32_t size = rEnd - rBegin;
@@ -733,9 +717,7 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       // in the order they have: the next pass sorts them (after the
       // last, they agree on all kMaxRun).
       if (same == size) {
-        others -= 2;
-        others[0] = rBegin;
-        others[1] = rEnd;
+        putRange(ranges, rBegin, rEnd);
         continue;
       }
       // A range's positions ascend, as every pass leaves them: the first
@@ -752,18 +734,17 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       for (uint32_t k = 0; k < size; ++k) {
         const uint64_t item = items[k];
         if (uint32_t(item >> 32) != runKey) {
-          putRange(pairs, others, runStart, rBegin + k);
+          putRange(ranges, runStart, rBegin + k);
           runStart = rBegin + k;
           runKey = uint32_t(item >> 32);
         }
         at[k] = uint32_t(item);
         group[uint32_t(item)] = runStart;
       }
-      putRange(pairs, others, runStart, rEnd);
+      putRange(ranges, runStart, rEnd);
     }
     std::swap(list, spareList);
-    pairsEnd = pairs;
-    widest = others;
+    widest = ranges;
   }
   // Glyph ends go, and so do operations met once: neighbours either
   // side of one start with other operations than each other, so that
@@ -926,6 +907,8 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   // Positions that agree on all kMaxRun operations may stand in any order
   // among themselves: every range of neighbours below holds all of them
   // or none, and a candidate's places are sorted before they are taken.
+  // So may twins, two positions that alone start with some run (see
+  // SortRuns).
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
   const size_t m = SortRuns(seq, uses.get(), n, distinct, size_t(glyphs), order);
