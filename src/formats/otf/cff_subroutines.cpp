@@ -621,14 +621,25 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   size_t m = 0;
   const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
   uint32_t* const group = groupData.get();
-  struct Range {
-    uint32_t begin, end;
+  // A pass's ranges of three positions or more, none overlapping, by
+  // their first and their end from the back of a list (n / 3 of them at
+  // most). Two positions that alone start with some run (twins) are not
+  // sorted further: every other position parts from that run within it,
+  // so it shares as much with either twin, and the lengths neighbours
+  // share are the same whichever twin comes first. Their group stays one:
+  // two positions that read it at the same distance are twins in turn.
+  const size_t listWords = 2 * (n / 3) + 2;
+  const std::unique_ptr<uint32_t[]> rangeData = Uninitialized<uint32_t>(2 * listWords);
+  uint32_t* list = rangeData.get();
+  uint32_t* spareList = list + listWords;
+  uint32_t* widest = list + listWords;  // the ranges are widest ... the list's end
+  auto putRange = [&](uint32_t*& ranges, uint32_t begin, uint32_t end) {
+    if (end - begin > 2) {
+      ranges -= 2;
+      ranges[0] = begin;
+      ranges[1] = end;
+    }
   };
-  // Every range holds two positions or more, and no two overlap: a
-  // pass's ranges fit in n / 2, written one after another.
-  const std::unique_ptr<Range[]> rangeData = Uninitialized<Range>(2 * (n / 2) + 2);
-  Range *open = rangeData.get(), *next = open + n / 2 + 1;
-  Range* openEnd = open;
   // Where the positions of each number start in the order: a glyph's end,
   // held once, after every operation and the glyph ends before it.
   const size_t numbers = size_t(distinct) + glyphs + 1;
@@ -651,55 +662,52 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   std::copy(counts, counts + firstNumber + 1, cursor);
   for (size_t v = size_t(firstNumber) + 1; v < numbers; ++v) cursor[v] = counts[v] - 1;
   uint32_t* const byNext = group;
-  for (size_t p = 0; p < n; ++p) byNext[cursor[seq[p + 1]]++] = uint32_t(p);
-  std::copy(counts, counts + numbers, cursor);
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t p = byNext[k];
-    order[cursor[seq[p]]++] = p;
+  // Two positions a step, each placed before the next is read (the two
+  // may share a number).
+  size_t p = 0;
+  for (; p + 2 <= n; p += 2) {
+    byNext[cursor[seq[p + 1]]++] = uint32_t(p);
+    byNext[cursor[seq[p + 2]]++] = uint32_t(p + 1);
   }
+  if (p < n) byNext[cursor[seq[p + 1]]++] = uint32_t(p);
+  std::copy(counts, counts + numbers, cursor);
+  size_t k = 0;
+  for (; k + 2 <= n; k += 2) {
+    const uint32_t a = byNext[k], b = byNext[k + 1];
+    order[cursor[seq[a]]++] = a;
+    order[cursor[seq[b]]++] = b;
+  }
+  if (k < n) order[cursor[seq[byNext[k]]]++] = byNext[k];
   // Their groups, numbered by their starts, and the ranges of those held
-  // by two positions or more; a glyph's end is alone.
-  for (uint32_t v = 0; v < distinct; ++v) {
-    const uint32_t from = counts[v], to = counts[v + 1], head = order[from];
-    group[head] = from;
-    if (to - from == 1) continue;
-    uint32_t start = from, after = seq[head + 1];
-    for (uint32_t k = from + 1; k < to; ++k) {
-      const uint32_t p = order[k], here = seq[p + 1];
-      if (here != after) {
-        if (k - start > 1) *openEnd++ = {start, k};
-        start = k;
-        after = here;
+  // by two positions or more: neighbours of one group start with the same
+  // two numbers, read as one word. A glyph's end is alone.
+  {
+    uint64_t groupKey;
+    std::memcpy(&groupKey, seq + order[0], 8);
+    uint32_t start = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t p = order[k];
+      uint64_t key;
+      std::memcpy(&key, seq + p, 8);
+      if (key != groupKey) {
+        putRange(widest, start, uint32_t(k));
+        start = uint32_t(k);
+        groupKey = key;
       }
       group[p] = start;
     }
-    if (to - start > 1) *openEnd++ = {start, to};
+    putRange(widest, start, uint32_t(n));
   }
-  for (size_t k = counts[distinct]; k < n; ++k) group[order[k]] = uint32_t(k);
   const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
   uint64_t* const items = itemData.get();
-  for (size_t half = 2; half < size_t(kMaxRun) && openEnd != open; half *= 2) {
-    Range* put = next;
-    for (const Range* from = open; from != openEnd; ++from) {
-      const Range r = *from;
-      // Positions that agree on `half` operations are none of them a
-      // glyph's end, so the position `half` on lies within the glyphs.
-      if (r.end - r.begin == 2) {  // the most common group, settled at once
-        uint32_t a = order[r.begin], b = order[r.begin + 1];
-        const uint32_t ka = group[a + half], kb = group[b + half];
-        if (ka == kb) {  // a before b already, as a range's positions ascend
-          *put++ = r;
-        } else if (kb < ka) {
-          order[r.begin] = b;
-          order[r.begin + 1] = a;
-          group[a] = r.begin + 1;
-        } else {
-          group[b] = r.begin + 1;
-        }
-        continue;
-      }
-      const uint32_t size = r.end - r.begin;
-      const uint32_t* const at = order + r.begin;
+  for (size_t half = 2; half < size_t(kMaxRun) && widest != list + listWords; half *= 2) {
+    uint32_t* ranges = spareList + listWords;
+    // Positions that agree on `half` operations are none of them a
+    // glyph's end, so the position `half` on lies within the glyphs.
+    for (const uint32_t *from = widest, *const to = list + listWords; from != to; from += 2) {
+      const uint32_t rBegin = from[0], rEnd = from[1];
+      const uint32_t size = rEnd - rBegin;
+      uint32_t* const at = order + rBegin;
       // The positions up to the first whose group read is not the first
       // one's.
       const uint32_t one = group[at[0] + half];
@@ -709,7 +717,7 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       // in the order they have: the next pass sorts them (after the
       // last, they agree on all kMaxRun).
       if (same == size) {
-        *put++ = r;
+        putRange(ranges, rBegin, rEnd);
         continue;
       }
       // A range's positions ascend, as every pass leaves them: the first
@@ -722,21 +730,21 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       SortWords(items, size, same);
       // The new groups, numbered by their starts: the range's own groups
       // were read into the items.
-      uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
+      uint32_t runStart = rBegin, runKey = uint32_t(items[0] >> 32);
       for (uint32_t k = 0; k < size; ++k) {
         const uint64_t item = items[k];
         if (uint32_t(item >> 32) != runKey) {
-          if (r.begin + k - runStart > 1) *put++ = {runStart, r.begin + k};
-          runStart = r.begin + k;
+          putRange(ranges, runStart, rBegin + k);
+          runStart = rBegin + k;
           runKey = uint32_t(item >> 32);
         }
-        order[r.begin + k] = uint32_t(item);
+        at[k] = uint32_t(item);
         group[uint32_t(item)] = runStart;
       }
-      if (r.end - runStart > 1) *put++ = {runStart, r.end};
+      putRange(ranges, runStart, rEnd);
     }
-    std::swap(open, next);
-    openEnd = put;
+    std::swap(list, spareList);
+    widest = ranges;
   }
   // Glyph ends go, and so do operations met once: neighbours either
   // side of one start with other operations than each other, so that
@@ -899,6 +907,8 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   // Positions that agree on all kMaxRun operations may stand in any order
   // among themselves: every range of neighbours below holds all of them
   // or none, and a candidate's places are sorted before they are taken.
+  // So may twins, two positions that alone start with some run (see
+  // SortRuns).
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
   const size_t m = SortRuns(seq, uses.get(), n, distinct, size_t(glyphs), order);
