@@ -1,6 +1,7 @@
 // Glyph classes of the layout data: registering the glyph lists read,
 // merging equal lists and naming the classes written in feature text.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -14,12 +15,34 @@
 
 namespace {
 
+// A name's hash, read from its field eight bytes at a time up to the word
+// in which it ends (the bytes after the end masked off): the bytes after a
+// name's end need not agree between two references of one name.
+uint64_t HashNameField(const char* field) {
+  static_assert(sizeof(OT_GLYPHREF::name) % 8 == 0);
+  if constexpr (std::endian::native != std::endian::little) return std::hash<std::string_view>()(field);
+  uint64_t h = 0;
+  for (size_t i = 0; i < sizeof(OT_GLYPHREF::name); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, field + i, 8);
+    const uint64_t ends = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    if (ends) {
+      // The bytes up to the first zero byte (little-endian: the lowest).
+      const uint64_t keep = (ends & -ends) - 1;
+      return (h ^ (x & keep)) * 0x9E3779B97F4A7C15u;
+    }
+    h = (h ^ x) * 0x9E3779B97F4A7C15u;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
 // Equal lists hash alike: the count and the names at eight places spread
-// over the list (all of a shorter one), as views (no string is made).
+// over the list (all of a shorter one).
 size_t HashGlyphs(const OT_COVERAGE& c) {
   const size_t n = c.glyphs.size();
   size_t h = n;
-  auto add = [&](size_t i) { h = h * 1000003u ^ std::hash<std::string_view>()(c.glyphs[i].name); };
+  auto add = [&](size_t i) { h = h * 1000003u ^ size_t(HashNameField(c.glyphs[i].name)); };
   if (n <= 8)
     for (size_t i = 0; i < n; ++i) add(i);
   else

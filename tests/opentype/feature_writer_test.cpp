@@ -353,6 +353,31 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
   }
 }
 
+// Lists of the same names are merged into one class whatever the name
+// fields hold after the names' ends (a name set over a longer one, a field
+// filled by hand): names ending in each word of the field, and on its edges.
+TEST(FeatureWriter, ListsOfOneNameMergeWhateverFollowsTheNames) {
+  for (size_t length : {1, 6, 7, 8, 9, 15, 16, 17, 31, 55, 56, 62, 63}) {
+    OT_DATA d;
+    OT_COVERAGE clean, dirty, other;
+    for (int k = 0; k < 9; ++k) {
+      std::string name(length, char('a' + k));
+      OT_GLYPHREF g = G(name.c_str(), uint16_t(k + 1));
+      clean.glyphs.push_back(g);
+      other.glyphs.push_back(g);
+      std::memset(g.name + length + 1, 'x' + k % 2, sizeof g.name - length - 1);
+      dirty.glyphs.push_back(g);
+    }
+    other.glyphs[8].name[length - 1] = 'z';  // differs in its last byte only
+    for (OT_COVERAGE* list : {&clean, &dirty, &other}) d.RegisterClass(*list, false);
+    d.NameClasses();
+    ASSERT_EQ(d.classRecords.size(), 2u) << length;
+    EXPECT_EQ(clean.classIndex, dirty.classIndex) << length;
+    EXPECT_NE(clean.classIndex, other.classIndex) << length;
+    EXPECT_EQ(d.classRecords[size_t(clean.classIndex)].useCount, 2) << length;
+  }
+}
+
 // A kerning class takes its first glyph's name, numbered past the names
 // taken by then: by the classes as they came and by those renamed before.
 TEST(FeatureWriter, KernClassesTakeFirstGlyphNamesNotTaken) {
