@@ -1,6 +1,7 @@
 // Feature-file text from the layout objects: rules per subtable, lookups,
 // feature blocks, the named classes and the "languagesystem" lines.
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1150,7 +1151,12 @@ void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
   pendingPrefix_ = withClasses ? PENDINGPREFIX::kClassesAndLookups : PENDINGPREFIX::kNestedLookups;
   // Every glyph the blocks can name is in the lists of the lookups and the
   // mark classes: when each of those names has its alias or needs none,
-  // writing them gives none.
+  // writing them gives none. Right after the names were given (NameGlyphs)
+  // that is known without a walk.
+  if (NamesKnownHeld()) {
+    assert(EveryGlyphNameHeld());
+    return;
+  }
   if (!EveryGlyphNameHeld()) FinishPrefix();
 }
 

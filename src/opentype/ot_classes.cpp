@@ -195,6 +195,7 @@ std::string OT_DATA::MakeClassText(const OT_CLASSRECORD& record) const {
 }
 
 void OT_DATA::Clear() {
+  heldLists_.known = false;
   FinishPrefix();  // from the lookups going now
   scripts.clear();
   features.clear();
