@@ -1137,7 +1137,7 @@ std::string FeatureTextString(const std::u32string& text, bool mac) {
   return out + "\"";
 }
 
-void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
+void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses, bool nestedFound) {
   SetPrefix(head.c_str());
   // As writing the blocks leaves them.
   lastLookupFlag = 0;
@@ -1145,7 +1145,7 @@ void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
   // Without classes and stand-alone lookups there are no blocks: the
   // prefix is the head, with the lookups found as writing them finds them.
   if (!withClasses) {
-    FindNestedLookups();
+    if (!nestedFound) FindNestedLookups();
     if (nestedLookups.empty()) return;
   }
   pendingPrefix_ = withClasses ? PENDINGPREFIX::kClassesAndLookups : PENDINGPREFIX::kNestedLookups;

@@ -232,8 +232,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // writes them from the layout objects now. Built at once instead when
   // writing them would give a glyph an alias (the aliases are read without
   // the text). Whatever changes the layout objects or the prefix, and
-  // every writer that can make an alias, builds it first.
-  void DeferPrefixBlocks(std::string head, bool withClasses);
+  // every writer that can make an alias, builds it first. `nestedFound`:
+  // nestedLookups are those of the layout objects as they are now (found
+  // by BuildFeatureCode, nothing changed since).
+  void DeferPrefixBlocks(std::string head, bool withClasses, bool nestedFound = false);
   bool PrefixPending() const { return pendingPrefix_ != PENDINGPREFIX::kNone; }
   // Empties classRecords; a prefix still to be built keeps them for itself.
   void DropClassRecords();
