@@ -9,7 +9,6 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "opentype/ot_data.h"
 
@@ -49,6 +48,79 @@ size_t HashGlyphs(const OT_COVERAGE& c) {
     for (size_t k = 0; k < 8; ++k) add(k * (n - 1) / 7);
   return h;
 }
+
+// The names the class records take, as a set: pointers to the records'
+// name fields (which stay in place), found by a hash of the text with
+// linear probing over a power of two of slots, at most half of them used.
+// A record's name leaves the set before it changes and comes in after.
+class TAKENNAMES {
+ public:
+  explicit TAKENNAMES(size_t count) {
+    size_t n = 16;
+    while (n < 2 * count + 2) n <<= 1;
+    slots_.assign(n, nullptr);
+  }
+  bool Has(std::string_view name) const { return slots_[Find(name)] != nullptr; }
+  void Insert(const char* field) {
+    const std::string_view name(field);
+    size_t at = Find(name);
+    if (slots_[at]) return;
+    if (2 * (used_ + 1) > slots_.size()) {
+      Grow();
+      at = Find(name);
+    }
+    slots_[at] = field;
+    ++used_;
+  }
+  void Erase(std::string_view name) {
+    size_t at = Find(name);
+    if (!slots_[at]) return;
+    slots_[at] = nullptr;
+    --used_;
+    // Entries after the hole that probing would no longer reach move up.
+    const size_t mask = slots_.size() - 1;
+    for (size_t next = (at + 1) & mask; slots_[next]; next = (next + 1) & mask) {
+      const size_t home = Hash(slots_[next]) & mask;
+      if (((next - home) & mask) >= ((next - at) & mask)) {
+        slots_[at] = slots_[next];
+        slots_[next] = nullptr;
+        at = next;
+      }
+    }
+  }
+
+ private:
+  static size_t Hash(std::string_view s) {
+    uint64_t h = s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      h = (h ^ x) * 0x9E3779B97F4A7C15u;
+      h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    for (; i < s.size(); ++i) tail = tail << 8 | uint8_t(s[i]);
+    h = (h ^ tail) * 0x9E3779B97F4A7C15u;
+    return size_t(h ^ (h >> 32));
+  }
+  // The slot holding the name, or the empty one where it would go.
+  size_t Find(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(name) & mask;
+    while (slots_[at] && std::string_view(slots_[at]) != name) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<const char*> old(slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    used_ = 0;
+    for (const char* field : old)
+      if (field) Insert(field);
+  }
+  std::vector<const char*> slots_;
+  size_t used_ = 0;
+};
 
 void SetRecordName(OT_CLASSRECORD& r, const std::string& name) {
   std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
@@ -140,20 +212,17 @@ void OT_DATA::NameClasses() {
       candidates.emplace(h, int32_t(kept.size() - 1));
   }
   classRecords = std::move(kept);
-  // The names taken, as views of the records' names (the records stay in
-  // place from here on): a record's name leaves the set before it changes
-  // and its new one comes in after.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(classRecords.size());
-  for (const OT_CLASSRECORD& r : classRecords) taken.insert(r.name);
+  // The names taken (the records stay in place from here on).
+  TAKENNAMES taken(classRecords.size());
+  for (const OT_CLASSRECORD& r : classRecords) taken.Insert(r.name);
   auto setName = [&taken](OT_CLASSRECORD& r, const std::string& name) {
-    taken.erase(r.name);
+    taken.Erase(r.name);
     SetRecordName(r, name);
-    taken.insert(r.name);
+    taken.Insert(r.name);
   };
   auto rename = [&](size_t i, const std::string& base) {
     std::string name = base;
-    for (int n = 1; taken.count(name); ++n) name = base + std::to_string(n);
+    for (int n = 1; taken.Has(name); ++n) name = base + std::to_string(n);
     setName(classRecords[i], name);
   };
   for (size_t i = 0; i < classRecords.size(); ++i) {
@@ -177,7 +246,7 @@ void OT_DATA::NameClasses() {
         if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.') base += ch;
       if (base.empty()) base = "class";
       std::string name = base + "1";
-      for (int n = 2; taken.count(name); ++n) name = base + std::to_string(n);
+      for (int n = 2; taken.Has(name); ++n) name = base + std::to_string(n);
       setName(r, name);
     }
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "opentype/ot_data.h"
@@ -397,6 +398,49 @@ TEST(FeatureWriter, KernClassesTakeFirstGlyphNamesNotTaken) {
   for (const OT_CLASSRECORD& r : d.classRecords) names.push_back(r.name);
   // In order of size and name: _A1 _B _B _kern1.._kern5, then _C.
   EXPECT_EQ(names, (std::vector<std::string>{"_A1", "_B", "_B", "_A", "_A2", "_B1", "_A3", "_C1", "_C"}));
+}
+
+// Many kerning classes named after a few glyphs: each takes the first
+// number not taken by then, as a set of the names taken gives it, however
+// often names leave the set and come back (the classes' own "_kern" names
+// leave it as they are renamed).
+TEST(FeatureWriter, ManyKernClassesTakeNamesAsASetOfTakenNamesGivesThem) {
+  const char* firsts[] = {"a", "b", "a1", "kern3", "c", "b2"};
+  OT_DATA d;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lists;
+  std::vector<std::pair<std::string, std::string>> records;  // name, first glyph
+  auto add = [&](const std::string& first, const std::string& name, bool kern) {
+    lists.push_back(std::make_unique<OT_COVERAGE>(List({first.c_str(), ("u" + std::to_string(lists.size())).c_str()})));
+    if (kern)
+      d.RegisterClass(*lists.back(), true);
+    else
+      d.RegisterMarkClass(*lists.back(), name);
+    records.emplace_back(d.classRecords.back().name, first);
+  };
+  for (const char* taken : {"_a3", "_b", "_kern1", "_kern1", "_a10"}) add("x", taken, false);
+  for (int i = 0; i < 600; ++i) add(firsts[(i * 7) % std::size(firsts)], "", true);
+  // The names as the records' order gives them: by name, then place.
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return records[i].first < records[j].first; });
+  std::set<std::string> taken;
+  for (const auto& r : records) taken.insert(r.first);
+  std::vector<std::string> want;
+  for (size_t i : order) {
+    std::string name = records[i].first;
+    if (name.compare(0, 5, "_kern") == 0) {
+      const std::string base = "_" + records[i].second;
+      std::string next = base;
+      for (int n = 1; taken.count(next); ++n) next = base + std::to_string(n);
+      taken.erase(name);
+      taken.insert(next);
+      name = next;
+    }
+    want.push_back(name);
+  }
+  d.NameClasses();
+  ASSERT_EQ(d.classRecords.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(d.classRecords[i].name, want[i]) << i;
 }
 
 TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
