@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -254,13 +255,25 @@ void OT_DATA::NameClasses() {
 
 std::string OT_DATA::MakeClassText(const OT_CLASSRECORD& record) const {
   if (!record.coverage) return std::string();
-  std::string text = std::string(record.name) + ": ";
-  for (size_t i = 0; i < record.coverage->glyphs.size(); ++i) {
-    if (i) text += " ";
-    text += record.coverage->glyphs[i].name;
-    if (i == 0 && record.name[0] == '_') text += "'";
+  // Written into a buffer room enough for every name (a name field holds
+  // at most 63 characters before its end), then taken whole.
+  const std::vector<OT_GLYPHREF>& glyphs = record.coverage->glyphs;
+  const size_t nameLength = strnlen(record.name, sizeof record.name);
+  const size_t room = nameLength + 3 + glyphs.size() * (sizeof(OT_GLYPHREF::name) + 1);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+  char* out = buffer.get();
+  std::memcpy(out, record.name, nameLength);
+  out += nameLength;
+  *out++ = ':';
+  *out++ = ' ';
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (i) *out++ = ' ';
+    const size_t n = strnlen(glyphs[i].name, sizeof(OT_GLYPHREF::name));
+    std::memcpy(out, glyphs[i].name, n);
+    out += n;
+    if (i == 0 && record.name[0] == '_') *out++ = '\'';
   }
-  return text;
+  return std::string(buffer.get(), size_t(out - buffer.get()));
 }
 
 void OT_DATA::Clear() {

@@ -443,6 +443,36 @@ TEST(FeatureWriter, ManyKernClassesTakeNamesAsASetOfTakenNamesGivesThem) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(d.classRecords[i].name, want[i]) << i;
 }
 
+// A class's text: its name, then its glyphs; a kerning class ("_" first)
+// marks its first glyph. Names of every length a reference holds.
+TEST(FeatureWriter, ClassTextsNameEveryGlyph) {
+  const std::string longest(63, 'n');
+  struct CASE {
+    const char* name;
+    std::vector<std::string> glyphs;
+    std::string text;
+  };
+  const std::vector<CASE> cases = {
+      {"class1", {"a", "b.sc", "c"}, "class1: a b.sc c"},
+      {"_A", {"A", "Aacute"}, "_A: A' Aacute"},
+      {"_one", {"x"}, "_one: x'"},
+      {"smcp3", {}, "smcp3: "},
+      {"_long", {longest, "b", longest}, "_long: " + longest + "' b " + longest},
+      {"c", {"", "a"}, "c:  a"},
+  };
+  for (const CASE& c : cases) {
+    OT_COVERAGE list;
+    for (const std::string& g : c.glyphs) list.glyphs.push_back(G(g.c_str()));
+    OT_CLASSRECORD r;
+    r.coverage = &list;
+    std::strcpy(r.name, c.name);
+    OT_DATA d;
+    EXPECT_EQ(d.MakeClassText(r), c.text) << c.name;
+  }
+  OT_CLASSRECORD none;
+  EXPECT_EQ(OT_DATA().MakeClassText(none), "");
+}
+
 TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
   OT_DATA d;
   d.markAttachClasses.push_back(std::make_unique<OT_COVERAGE>());
