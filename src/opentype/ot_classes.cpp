@@ -177,9 +177,23 @@ void OT_DATA::NameClasses() {
     SortKey& k = keys[i];
     k.size = classRecords[i].coverage->Count();
     k.place = uint32_t(i);
-    k.head[0] = k.head[1] = 0;
     const char* name = classRecords[i].name;
-    for (int b = 0; b < 16 && name[b]; ++b) k.head[b / 8] |= uint64_t(uint8_t(name[b])) << (56 - 8 * (b % 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      // Two words of the field, the bytes from the name's end on cleared.
+      uint64_t w[2];
+      std::memcpy(w, name, sizeof w);
+      for (uint64_t& x : w)
+        if (const uint64_t ends = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u) {
+          x &= (ends & -ends) - 1;
+          if (&x == &w[0]) w[1] = 0;
+          break;
+        }
+      k.head[0] = __builtin_bswap64(w[0]);
+      k.head[1] = __builtin_bswap64(w[1]);
+    } else {
+      k.head[0] = k.head[1] = 0;
+      for (int b = 0; b < 16 && name[b]; ++b) k.head[b / 8] |= uint64_t(uint8_t(name[b])) << (56 - 8 * (b % 8));
+    }
   }
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     if (a.size != b.size) return a.size < b.size;

@@ -320,6 +320,8 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
                                                             {"abcdefgh", 1},
                                                             {"abcdefg", 1},
                                                             {"abcdefgi", 1},
+                                                            {"abcdefghba", 1},
+                                                            {"abcdefghab", 1},
                                                             {"\xC3\xA9t\xC3\xA9", 1},
                                                             {"zz", 1},
                                                             {"dup", 3},
@@ -351,6 +353,25 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(d.classRecords[i].coverage, lists[want[i]].get()) << i;
     EXPECT_EQ(d.classRecords[i].name, classes[want[i]].first) << i;
+  }
+}
+
+// Records of one name keep their places whatever their name fields hold
+// after the name's end: in the first word of the field, in the second, or
+// past both.
+TEST(FeatureWriter, RecordsOfOneNameKeepTheirPlacesWhateverFollowsTheName) {
+  for (size_t length : {1, 7, 8, 12, 15, 16, 20}) {
+    OT_DATA d;
+    OT_COVERAGE first = List({"a", "b"}), second = List({"c", "d"});
+    const std::string name(length, 'k');
+    d.RegisterMarkClass(first, name);
+    d.RegisterMarkClass(second, name);
+    std::memset(d.classRecords[0].name + length + 1, 'z', 8);
+    std::memset(d.classRecords[1].name + length + 1, 'a', 8);
+    d.NameClasses();
+    ASSERT_EQ(d.classRecords.size(), 2u) << length;
+    EXPECT_EQ(d.classRecords[0].coverage, &first) << length;
+    EXPECT_EQ(d.classRecords[0].name, name) << length;
   }
 }
 
