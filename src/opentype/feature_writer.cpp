@@ -1,6 +1,7 @@
 // Feature-file text from the layout objects: rules per subtable, lookups,
 // feature blocks, the named classes and the "languagesystem" lines.
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1136,7 +1137,7 @@ std::string FeatureTextString(const std::u32string& text, bool mac) {
   return out + "\"";
 }
 
-void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
+void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses, bool nestedFound) {
   SetPrefix(head.c_str());
   // As writing the blocks leaves them.
   lastLookupFlag = 0;
@@ -1144,13 +1145,18 @@ void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
   // Without classes and stand-alone lookups there are no blocks: the
   // prefix is the head, with the lookups found as writing them finds them.
   if (!withClasses) {
-    FindNestedLookups();
+    if (!nestedFound) FindNestedLookups();
     if (nestedLookups.empty()) return;
   }
   pendingPrefix_ = withClasses ? PENDINGPREFIX::kClassesAndLookups : PENDINGPREFIX::kNestedLookups;
   // Every glyph the blocks can name is in the lists of the lookups and the
   // mark classes: when each of those names has its alias or needs none,
-  // writing them gives none.
+  // writing them gives none. Right after the names were given (NameGlyphs)
+  // that is known without a walk.
+  if (NamesKnownHeld()) {
+    assert(EveryGlyphNameHeld());
+    return;
+  }
   if (!EveryGlyphNameHeld()) FinishPrefix();
 }
 

@@ -186,7 +186,9 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
   prefix << "\r\n";
   // The blocks of a prefix written over none are the layout objects' alone.
   if (deferPrefix && !data.HasPrefix()) {
-    data.DeferPrefixBlocks(std::move(prefix).str(), !classesToFont);
+    // BuildFeatureCode found the nested lookups; what came since (class
+    // texts, the aalt block) changed no lookup and no feature's lookups.
+    data.DeferPrefixBlocks(std::move(prefix).str(), !classesToFont, true);
     data.SetLanguageSystems(nullptr);
     return classesChanged;
   }

@@ -1,31 +1,127 @@
 // Glyph classes of the layout data: registering the glyph lists read,
 // merging equal lists and naming the classes written in feature text.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "opentype/ot_data.h"
 
 namespace {
 
+// A name's hash, read from its field eight bytes at a time up to the word
+// in which it ends (the bytes after the end masked off): the bytes after a
+// name's end need not agree between two references of one name.
+uint64_t HashNameField(const char* field) {
+  static_assert(sizeof(OT_GLYPHREF::name) % 8 == 0);
+  if constexpr (std::endian::native != std::endian::little) return std::hash<std::string_view>()(field);
+  uint64_t h = 0;
+  for (size_t i = 0; i < sizeof(OT_GLYPHREF::name); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, field + i, 8);
+    const uint64_t ends = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    if (ends) {
+      // The bytes up to the first zero byte (little-endian: the lowest).
+      const uint64_t keep = (ends & -ends) - 1;
+      return (h ^ (x & keep)) * 0x9E3779B97F4A7C15u;
+    }
+    h = (h ^ x) * 0x9E3779B97F4A7C15u;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
 // Equal lists hash alike: the count and the names at eight places spread
-// over the list (all of a shorter one), as views (no string is made).
+// over the list (all of a shorter one).
 size_t HashGlyphs(const OT_COVERAGE& c) {
   const size_t n = c.glyphs.size();
   size_t h = n;
-  auto add = [&](size_t i) { h = h * 1000003u ^ std::hash<std::string_view>()(c.glyphs[i].name); };
+  auto add = [&](size_t i) { h = h * 1000003u ^ size_t(HashNameField(c.glyphs[i].name)); };
   if (n <= 8)
     for (size_t i = 0; i < n; ++i) add(i);
   else
     for (size_t k = 0; k < 8; ++k) add(k * (n - 1) / 7);
   return h;
 }
+
+// The names the class records take, as a set: pointers to the records'
+// name fields (which stay in place), found by a hash of the text with
+// linear probing over a power of two of slots, at most half of them used.
+// A record's name leaves the set before it changes and comes in after.
+class TAKENNAMES {
+ public:
+  explicit TAKENNAMES(size_t count) {
+    size_t n = 16;
+    while (n < 2 * count + 2) n <<= 1;
+    slots_.assign(n, nullptr);
+  }
+  bool Has(std::string_view name) const { return slots_[Find(name)] != nullptr; }
+  void Insert(const char* field) {
+    const std::string_view name(field);
+    size_t at = Find(name);
+    if (slots_[at]) return;
+    if (2 * (used_ + 1) > slots_.size()) {
+      Grow();
+      at = Find(name);
+    }
+    slots_[at] = field;
+    ++used_;
+  }
+  void Erase(std::string_view name) {
+    size_t at = Find(name);
+    if (!slots_[at]) return;
+    slots_[at] = nullptr;
+    --used_;
+    // Entries after the hole that probing would no longer reach move up.
+    const size_t mask = slots_.size() - 1;
+    for (size_t next = (at + 1) & mask; slots_[next]; next = (next + 1) & mask) {
+      const size_t home = Hash(slots_[next]) & mask;
+      if (((next - home) & mask) >= ((next - at) & mask)) {
+        slots_[at] = slots_[next];
+        slots_[next] = nullptr;
+        at = next;
+      }
+    }
+  }
+
+ private:
+  static size_t Hash(std::string_view s) {
+    uint64_t h = s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      h = (h ^ x) * 0x9E3779B97F4A7C15u;
+      h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    for (; i < s.size(); ++i) tail = tail << 8 | uint8_t(s[i]);
+    h = (h ^ tail) * 0x9E3779B97F4A7C15u;
+    return size_t(h ^ (h >> 32));
+  }
+  // The slot holding the name, or the empty one where it would go.
+  size_t Find(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(name) & mask;
+    while (slots_[at] && std::string_view(slots_[at]) != name) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<const char*> old(slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    used_ = 0;
+    for (const char* field : old)
+      if (field) Insert(field);
+  }
+  std::vector<const char*> slots_;
+  size_t used_ = 0;
+};
 
 void SetRecordName(OT_CLASSRECORD& r, const std::string& name) {
   std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
@@ -81,9 +177,23 @@ void OT_DATA::NameClasses() {
     SortKey& k = keys[i];
     k.size = classRecords[i].coverage->Count();
     k.place = uint32_t(i);
-    k.head[0] = k.head[1] = 0;
     const char* name = classRecords[i].name;
-    for (int b = 0; b < 16 && name[b]; ++b) k.head[b / 8] |= uint64_t(uint8_t(name[b])) << (56 - 8 * (b % 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      // Two words of the field, the bytes from the name's end on cleared.
+      uint64_t w[2];
+      std::memcpy(w, name, sizeof w);
+      for (uint64_t& x : w)
+        if (const uint64_t ends = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u) {
+          x &= (ends & -ends) - 1;
+          if (&x == &w[0]) w[1] = 0;
+          break;
+        }
+      k.head[0] = __builtin_bswap64(w[0]);
+      k.head[1] = __builtin_bswap64(w[1]);
+    } else {
+      k.head[0] = k.head[1] = 0;
+      for (int b = 0; b < 16 && name[b]; ++b) k.head[b / 8] |= uint64_t(uint8_t(name[b])) << (56 - 8 * (b % 8));
+    }
   }
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     if (a.size != b.size) return a.size < b.size;
@@ -117,20 +227,17 @@ void OT_DATA::NameClasses() {
       candidates.emplace(h, int32_t(kept.size() - 1));
   }
   classRecords = std::move(kept);
-  // The names taken, as views of the records' names (the records stay in
-  // place from here on): a record's name leaves the set before it changes
-  // and its new one comes in after.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(classRecords.size());
-  for (const OT_CLASSRECORD& r : classRecords) taken.insert(r.name);
+  // The names taken (the records stay in place from here on).
+  TAKENNAMES taken(classRecords.size());
+  for (const OT_CLASSRECORD& r : classRecords) taken.Insert(r.name);
   auto setName = [&taken](OT_CLASSRECORD& r, const std::string& name) {
-    taken.erase(r.name);
+    taken.Erase(r.name);
     SetRecordName(r, name);
-    taken.insert(r.name);
+    taken.Insert(r.name);
   };
   auto rename = [&](size_t i, const std::string& base) {
     std::string name = base;
-    for (int n = 1; taken.count(name); ++n) name = base + std::to_string(n);
+    for (int n = 1; taken.Has(name); ++n) name = base + std::to_string(n);
     setName(classRecords[i], name);
   };
   for (size_t i = 0; i < classRecords.size(); ++i) {
@@ -154,7 +261,7 @@ void OT_DATA::NameClasses() {
         if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.') base += ch;
       if (base.empty()) base = "class";
       std::string name = base + "1";
-      for (int n = 2; taken.count(name); ++n) name = base + std::to_string(n);
+      for (int n = 2; taken.Has(name); ++n) name = base + std::to_string(n);
       setName(r, name);
     }
   }
@@ -162,16 +269,29 @@ void OT_DATA::NameClasses() {
 
 std::string OT_DATA::MakeClassText(const OT_CLASSRECORD& record) const {
   if (!record.coverage) return std::string();
-  std::string text = std::string(record.name) + ": ";
-  for (size_t i = 0; i < record.coverage->glyphs.size(); ++i) {
-    if (i) text += " ";
-    text += record.coverage->glyphs[i].name;
-    if (i == 0 && record.name[0] == '_') text += "'";
+  // Written into a buffer room enough for every name (a name field holds
+  // at most 63 characters before its end), then taken whole.
+  const std::vector<OT_GLYPHREF>& glyphs = record.coverage->glyphs;
+  const size_t nameLength = strnlen(record.name, sizeof record.name);
+  const size_t room = nameLength + 3 + glyphs.size() * (sizeof(OT_GLYPHREF::name) + 1);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+  char* out = buffer.get();
+  std::memcpy(out, record.name, nameLength);
+  out += nameLength;
+  *out++ = ':';
+  *out++ = ' ';
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (i) *out++ = ' ';
+    const size_t n = strnlen(glyphs[i].name, sizeof(OT_GLYPHREF::name));
+    std::memcpy(out, glyphs[i].name, n);
+    out += n;
+    if (i == 0 && record.name[0] == '_') *out++ = '\'';
   }
-  return text;
+  return std::string(buffer.get(), size_t(out - buffer.get()));
 }
 
 void OT_DATA::Clear() {
+  heldLists_.known = false;
   FinishPrefix();  // from the lookups going now
   scripts.clear();
   features.clear();

@@ -186,8 +186,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   std::string FeatureGlyphName(const OT_GLYPHREF& glyph) const;
   // Gives every glyph of the layout data whose name feature text cannot
   // hold ("a#1", "87") an alias that no glyph of the font has. Reading and
-  // NameGlyphs do it; the writer makes any alias still missing.
-  void AliasGlyphNames(const OT_GLYPHSOURCE* font);
+  // NameGlyphs do it; the writer makes any alias still missing. When the
+  // lookups before `firstNewLookup` are known to be held (see heldLists_),
+  // only the later ones and the mark lists are checked first.
+  void AliasGlyphNames(const OT_GLYPHSOURCE* font, size_t firstNewLookup = 0);
   // Glyph name -> the alias written for it. Whoever compiles the text gives
   // these glyphs the aliases (or maps them back).
   const std::map<std::string, std::string>& GlyphAliases() const { return glyphAliases_; }
@@ -230,8 +232,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // writes them from the layout objects now. Built at once instead when
   // writing them would give a glyph an alias (the aliases are read without
   // the text). Whatever changes the layout objects or the prefix, and
-  // every writer that can make an alias, builds it first.
-  void DeferPrefixBlocks(std::string head, bool withClasses);
+  // every writer that can make an alias, builds it first. `nestedFound`:
+  // nestedLookups are those of the layout objects as they are now (found
+  // by BuildFeatureCode, nothing changed since).
+  void DeferPrefixBlocks(std::string head, bool withClasses, bool nestedFound = false);
   bool PrefixPending() const { return pendingPrefix_ != PENDINGPREFIX::kNone; }
   // Empties classRecords; a prefix still to be built keeps them for itself.
   void DropClassRecords();
@@ -244,8 +248,21 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // Builds a prefix left to be built (nothing otherwise).
   void FinishPrefix();
   // Whether every glyph of the layout data is named as feature text can
-  // hold it or has its alias.
-  bool EveryGlyphNameHeld() const;
+  // hold it or has its alias; the lookups before `firstLookup` are not
+  // looked at.
+  bool EveryGlyphNameHeld(size_t firstLookup = 0) const;
+  // The lists as AliasGlyphNames left them, every name held or aliased
+  // (aliases are only ever added): a later check over the same lists knows
+  // its answer. Whatever renames references (RefreshGlyphs), reads tables
+  // or replaces the lists forgets it; the counts catch lookups, subtables
+  // and mark lists added or dropped since.
+  struct HELDLISTS {
+    bool known = false;
+    size_t lookups = 0, subtables = 0, markLists = 0;
+  };
+  HELDLISTS heldLists_;
+  HELDLISTS CountLists() const;
+  bool NamesKnownHeld() const;
   bool hasPrefix_ = false;
   std::string prefixText_;
   enum class PENDINGPREFIX : uint8_t { kNone, kNestedLookups, kClassesAndLookups };

@@ -313,17 +313,33 @@ namespace {
 template <typename F>
 void ForEachLayoutList(std::vector<std::unique_ptr<OT_LOOKUP>>& lookups,
                        std::vector<std::unique_ptr<OT_COVERAGE>>& markAttachClasses,
-                       std::vector<std::unique_ptr<OT_COVERAGE>>& markGlyphSets, const F& f) {
+                       std::vector<std::unique_ptr<OT_COVERAGE>>& markGlyphSets, const F& f, size_t firstLookup = 0) {
   const std::function<void(OT_COVERAGE&)> each(f);
-  for (auto& l : lookups)
-    for (auto& s : l->subtables) s->ForEachGlyphList(each);
+  for (size_t l = firstLookup; l < lookups.size(); ++l)
+    for (auto& s : lookups[l]->subtables) s->ForEachGlyphList(each);
   for (auto* list : {&markAttachClasses, &markGlyphSets})
     for (auto& c : *list) f(*c);
 }
 
 }  // namespace
 
-bool OT_DATA::EveryGlyphNameHeld() const {
+OT_DATA::HELDLISTS OT_DATA::CountLists() const {
+  HELDLISTS counts;
+  counts.known = true;
+  counts.lookups = lookups.size();
+  for (const auto& l : lookups) counts.subtables += l->subtables.size();
+  counts.markLists = markAttachClasses.size() + markGlyphSets.size();
+  return counts;
+}
+
+bool OT_DATA::NamesKnownHeld() const {
+  if (!heldLists_.known) return false;
+  const HELDLISTS now = CountLists();
+  return now.lookups == heldLists_.lookups && now.subtables == heldLists_.subtables &&
+         now.markLists == heldLists_.markLists;
+}
+
+bool OT_DATA::EveryGlyphNameHeld(size_t firstLookup) const {
   // Most glyphs are named by many references: a name found to be one that
   // feature text holds is kept by its glyph id, and a reference with that
   // id and the same name is not looked at again. The walk stops at the
@@ -331,32 +347,39 @@ bool OT_DATA::EveryGlyphNameHeld() const {
   std::vector<const char*> heldName;  // the name fields of references
   bool invalid = false;
   auto& self = const_cast<OT_DATA&>(*this);  // the lists are only read
-  ForEachLayoutList(self.lookups, self.markAttachClasses, self.markGlyphSets, [&](OT_COVERAGE& c) {
-    if (invalid) return;
-    const char* const* held = heldName.data();
-    size_t known = heldName.size();
-    for (const OT_GLYPHREF& g : c.glyphs) {
-      if (g.glyphId < known && held[g.glyphId] && SameNameField(held[g.glyphId], g.name)) continue;
-      if (IsFeatureGlyphName(g.name)) {
-        if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
-        heldName[g.glyphId] = g.name;
-        held = heldName.data();
-        known = heldName.size();
-        continue;
-      }
-      if (!glyphAliases_.count(g.name)) {
-        invalid = true;
-        return;
-      }
-    }
-  });
+  ForEachLayoutList(
+      self.lookups, self.markAttachClasses, self.markGlyphSets,
+      [&](OT_COVERAGE& c) {
+        if (invalid) return;
+        const char* const* held = heldName.data();
+        size_t known = heldName.size();
+        for (const OT_GLYPHREF& g : c.glyphs) {
+          if (g.glyphId < known && held[g.glyphId] && SameNameField(held[g.glyphId], g.name)) continue;
+          if (IsFeatureGlyphName(g.name)) {
+            if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
+            heldName[g.glyphId] = g.name;
+            held = heldName.data();
+            known = heldName.size();
+            continue;
+          }
+          if (!glyphAliases_.count(g.name)) {
+            invalid = true;
+            return;
+          }
+        }
+      },
+      firstLookup);
   return !invalid;
 }
 
-void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
+void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font, size_t firstNewLookup) {
   // Only a name without its alias yet makes one: a table read after
   // another, and the naming pass, mostly meet the names aliased before.
-  if (EveryGlyphNameHeld()) return;
+  heldLists_.known = false;
+  if (EveryGlyphNameHeld(firstNewLookup)) {
+    heldLists_ = CountLists();
+    return;
+  }
   // The names of the layout data count as taken too, for data without a font.
   std::set<std::string> names;
   ForEachLayoutList(lookups, markAttachClasses, markGlyphSets, [&](OT_COVERAGE& c) {
@@ -364,4 +387,5 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
   });
   for (const std::string& name : names)
     if (!IsFeatureGlyphName(name.c_str())) AliasOf(name.c_str(), font, names);
+  heldLists_ = CountLists();
 }

@@ -165,6 +165,10 @@ OT_DATA::~OT_DATA() {
 }
 
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
+  // The lookups read before, all held when the last table was read and
+  // not touched since, need no second look: only this table's are new.
+  const bool oldLookupsHeld = NamesKnownHeld();
+  heldLists_.known = false;
   FinishPrefix();  // from the lookups as they were
   SetData(bytes, size);
   tableKind = kind;
@@ -189,11 +193,12 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
   if (!result) result = r;
   r = scriptList ? ReadScriptList(scriptList) : 0;
   if (!result) result = r;
-  AliasGlyphNames(font);
+  AliasGlyphNames(font, oldLookupsHeld ? size_t(lookupBase) : 0);
   return result;
 }
 
 int32_t OT_DATA::ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font) {
+  heldLists_.known = false;
   FinishPrefix();
   SetData(bytes, size);
   glyphBudget = GlyphBudgetFor(size);
@@ -1126,6 +1131,7 @@ void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+  heldLists_.known = false;
   FinishPrefix();  // with the names as they were
   for (auto& l : lookups)
     for (auto& s : l->subtables) s->RefreshGlyphs(font);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "opentype/ot_data.h"
@@ -319,6 +320,8 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
                                                             {"abcdefgh", 1},
                                                             {"abcdefg", 1},
                                                             {"abcdefgi", 1},
+                                                            {"abcdefghba", 1},
+                                                            {"abcdefghab", 1},
                                                             {"\xC3\xA9t\xC3\xA9", 1},
                                                             {"zz", 1},
                                                             {"dup", 3},
@@ -353,6 +356,50 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
   }
 }
 
+// Records of one name keep their places whatever their name fields hold
+// after the name's end: in the first word of the field, in the second, or
+// past both.
+TEST(FeatureWriter, RecordsOfOneNameKeepTheirPlacesWhateverFollowsTheName) {
+  for (size_t length : {1, 7, 8, 12, 15, 16, 20}) {
+    OT_DATA d;
+    OT_COVERAGE first = List({"a", "b"}), second = List({"c", "d"});
+    const std::string name(length, 'k');
+    d.RegisterMarkClass(first, name);
+    d.RegisterMarkClass(second, name);
+    std::memset(d.classRecords[0].name + length + 1, 'z', 8);
+    std::memset(d.classRecords[1].name + length + 1, 'a', 8);
+    d.NameClasses();
+    ASSERT_EQ(d.classRecords.size(), 2u) << length;
+    EXPECT_EQ(d.classRecords[0].coverage, &first) << length;
+    EXPECT_EQ(d.classRecords[0].name, name) << length;
+  }
+}
+
+// Lists of the same names are merged into one class whatever the name
+// fields hold after the names' ends (a name set over a longer one, a field
+// filled by hand): names ending in each word of the field, and on its edges.
+TEST(FeatureWriter, ListsOfOneNameMergeWhateverFollowsTheNames) {
+  for (size_t length : {1, 6, 7, 8, 9, 15, 16, 17, 31, 55, 56, 62, 63}) {
+    OT_DATA d;
+    OT_COVERAGE clean, dirty, other;
+    for (int k = 0; k < 9; ++k) {
+      std::string name(length, char('a' + k));
+      OT_GLYPHREF g = G(name.c_str(), uint16_t(k + 1));
+      clean.glyphs.push_back(g);
+      other.glyphs.push_back(g);
+      std::memset(g.name + length + 1, 'x' + k % 2, sizeof g.name - length - 1);
+      dirty.glyphs.push_back(g);
+    }
+    other.glyphs[8].name[length - 1] = 'z';  // differs in its last byte only
+    for (OT_COVERAGE* list : {&clean, &dirty, &other}) d.RegisterClass(*list, false);
+    d.NameClasses();
+    ASSERT_EQ(d.classRecords.size(), 2u) << length;
+    EXPECT_EQ(clean.classIndex, dirty.classIndex) << length;
+    EXPECT_NE(clean.classIndex, other.classIndex) << length;
+    EXPECT_EQ(d.classRecords[size_t(clean.classIndex)].useCount, 2) << length;
+  }
+}
+
 // A kerning class takes its first glyph's name, numbered past the names
 // taken by then: by the classes as they came and by those renamed before.
 TEST(FeatureWriter, KernClassesTakeFirstGlyphNamesNotTaken) {
@@ -372,6 +419,79 @@ TEST(FeatureWriter, KernClassesTakeFirstGlyphNamesNotTaken) {
   for (const OT_CLASSRECORD& r : d.classRecords) names.push_back(r.name);
   // In order of size and name: _A1 _B _B _kern1.._kern5, then _C.
   EXPECT_EQ(names, (std::vector<std::string>{"_A1", "_B", "_B", "_A", "_A2", "_B1", "_A3", "_C1", "_C"}));
+}
+
+// Many kerning classes named after a few glyphs: each takes the first
+// number not taken by then, as a set of the names taken gives it, however
+// often names leave the set and come back (the classes' own "_kern" names
+// leave it as they are renamed).
+TEST(FeatureWriter, ManyKernClassesTakeNamesAsASetOfTakenNamesGivesThem) {
+  const char* firsts[] = {"a", "b", "a1", "kern3", "c", "b2"};
+  OT_DATA d;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lists;
+  std::vector<std::pair<std::string, std::string>> records;  // name, first glyph
+  auto add = [&](const std::string& first, const std::string& name, bool kern) {
+    lists.push_back(std::make_unique<OT_COVERAGE>(List({first.c_str(), ("u" + std::to_string(lists.size())).c_str()})));
+    if (kern)
+      d.RegisterClass(*lists.back(), true);
+    else
+      d.RegisterMarkClass(*lists.back(), name);
+    records.emplace_back(d.classRecords.back().name, first);
+  };
+  for (const char* taken : {"_a3", "_b", "_kern1", "_kern1", "_a10"}) add("x", taken, false);
+  for (int i = 0; i < 600; ++i) add(firsts[(i * 7) % std::size(firsts)], "", true);
+  // The names as the records' order gives them: by name, then place.
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return records[i].first < records[j].first; });
+  std::set<std::string> taken;
+  for (const auto& r : records) taken.insert(r.first);
+  std::vector<std::string> want;
+  for (size_t i : order) {
+    std::string name = records[i].first;
+    if (name.compare(0, 5, "_kern") == 0) {
+      const std::string base = "_" + records[i].second;
+      std::string next = base;
+      for (int n = 1; taken.count(next); ++n) next = base + std::to_string(n);
+      taken.erase(name);
+      taken.insert(next);
+      name = next;
+    }
+    want.push_back(name);
+  }
+  d.NameClasses();
+  ASSERT_EQ(d.classRecords.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(d.classRecords[i].name, want[i]) << i;
+}
+
+// A class's text: its name, then its glyphs; a kerning class ("_" first)
+// marks its first glyph. Names of every length a reference holds.
+TEST(FeatureWriter, ClassTextsNameEveryGlyph) {
+  const std::string longest(63, 'n');
+  struct CASE {
+    const char* name;
+    std::vector<std::string> glyphs;
+    std::string text;
+  };
+  const std::vector<CASE> cases = {
+      {"class1", {"a", "b.sc", "c"}, "class1: a b.sc c"},
+      {"_A", {"A", "Aacute"}, "_A: A' Aacute"},
+      {"_one", {"x"}, "_one: x'"},
+      {"smcp3", {}, "smcp3: "},
+      {"_long", {longest, "b", longest}, "_long: " + longest + "' b " + longest},
+      {"c", {"", "a"}, "c:  a"},
+  };
+  for (const CASE& c : cases) {
+    OT_COVERAGE list;
+    for (const std::string& g : c.glyphs) list.glyphs.push_back(G(g.c_str()));
+    OT_CLASSRECORD r;
+    r.coverage = &list;
+    std::strcpy(r.name, c.name);
+    OT_DATA d;
+    EXPECT_EQ(d.MakeClassText(r), c.text) << c.name;
+  }
+  OT_CLASSRECORD none;
+  EXPECT_EQ(OT_DATA().MakeClassText(none), "");
 }
 
 TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {

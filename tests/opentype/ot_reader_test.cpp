@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -864,6 +866,81 @@ TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {
         data.NameClasses();
         data.BuildFeatureCode(true);
       }
+    }
+  }
+}
+
+// The names of the lists read are known held only while nothing renamed
+// their references or added lists: a table read after a change, and a
+// prefix left to be built after the naming pass, still find a name feature
+// text cannot hold ("b#1") and give it its alias (or build the prefix now).
+TEST(GlyphAliases, ListsChangedSinceTheLastCheckAreLookedAtAgain) {
+  struct NAMES : OT_GLYPHSOURCE {
+    std::vector<std::string> names{"a", "b", "c", "d"};
+    bool GlyphExists(uint16_t id) const override { return id < names.size(); }
+    std::string GlyphName(uint16_t id) const override { return id < names.size() ? names[id] : ""; }
+  };
+  auto single = [](uint16_t from, uint16_t to) {
+    Bytes s;
+    s.U16s({1, 6, uint16_t(to - from), 1, 1, from});  // format 1, coverage of one glyph
+    return OneLookup(1, s, false);
+  };
+  auto unheld = [] {
+    auto sub = std::make_unique<OT_LSS_SINGLE>();
+    OT_GLYPHREF g;
+    g.glyphId = 1;
+    g.SetName("b#1");
+    sub->coverage.glyphs.push_back(g);
+    sub->substitutes.glyphs.push_back(g);
+    return sub;
+  };
+  struct CASE {
+    const char* change;
+    std::function<void(OT_DATA&, NAMES&)> apply;
+    bool aliased;
+  };
+  const CASE cases[] = {
+      {"nothing", [](OT_DATA&, NAMES&) {}, false},
+      {"a glyph renamed and its references refreshed",
+       [](OT_DATA& d, NAMES& font) {
+         font.names[1] = "b#1";
+         d.RefreshGlyphs(&font);
+       },
+       true},
+      {"a lookup added",
+       [&](OT_DATA& d, NAMES&) {
+         auto lookup = std::make_unique<OT_LOOKUP>();
+         lookup->tableKind = OT_KIND_GSUB;
+         lookup->lookupType = 1;
+         lookup->subtables.push_back(unheld());
+         d.lookups.push_back(std::move(lookup));
+       },
+       true},
+      {"a subtable added to a lookup read", [&](OT_DATA& d, NAMES&) { d.lookups[0]->subtables.push_back(unheld()); },
+       true},
+      {"a mark glyph set added",
+       [&](OT_DATA& d, NAMES&) { d.markGlyphSets.push_back(std::make_unique<OT_COVERAGE>(unheld()->coverage)); }, true},
+  };
+  Bytes first = single(0, 1), second = single(2, 3);
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.change);
+    {
+      OT_DATA d;
+      NAMES font;
+      ASSERT_EQ(d.ReadTable(first.data.data(), uint32_t(first.size()), OT_KIND_GSUB, &font), 0);
+      c.apply(d, font);
+      ASSERT_EQ(d.ReadTable(second.data.data(), uint32_t(second.size()), OT_KIND_GSUB, &font), 0);
+      EXPECT_EQ(d.GlyphAliases().count("b#1"), c.aliased ? 1u : 0u);
+    }
+    {
+      OT_DATA d;
+      NAMES font;
+      ASSERT_EQ(d.ReadTable(first.data.data(), uint32_t(first.size()), OT_KIND_GSUB, &font), 0);
+      d.NameGlyphs(&font, {});
+      c.apply(d, font);
+      d.DeferPrefixBlocks("languagesystem DFLT dflt;\n", true);
+      EXPECT_EQ(d.PrefixPending(), !c.aliased);
+      EXPECT_EQ(d.PrefixText(), "languagesystem DFLT dflt;\n");
     }
   }
 }
