@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -563,21 +564,42 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     putName(name);
     if (bracketed) *p++ = ']';
   };
+  // A run of pairs of one first glyph shares the start of its lines:
+  // "#" for a comment, "    pos ", the first list and a blank, made when
+  // the run begins, and copied in words (written past its end, within the
+  // room asked for the line).
+  std::vector<char> start;
+  size_t startSize = 0;
+  int32_t startGlyph = -1;
   std::string unlisted1, unlisted2;
   for (const OT_GLYPHPAIR& pair : glyphPairs) {
-    const int32_t a = indexOf(pair.first), b = indexOf(pair.second);
-    const char* firstRaw = rawName(a, pair.first);
-    if (format == 2) firsts.insert(firstRaw);
-    const bool comment = format == 1 && !decided.empty() && decided.count(firstRaw);
+    if (pair.first != startGlyph) {
+      const int32_t a = indexOf(pair.first);
+      const char* firstRaw = rawName(a, pair.first);
+      if (format == 2) firsts.insert(firstRaw);
+      const bool comment = format == 1 && !decided.empty() && decided.count(firstRaw);
+      const std::string& first = nameOf(a, pair.first, unlisted1);
+      start.resize(first.size() + 32);
+      char* q = start.data();
+      if (commentOut || comment) *q++ = '#';
+      std::memcpy(q, "    pos ", 8);
+      q += 8;
+      if (bracketed) *q++ = '[';
+      std::memcpy(q, first.data(), first.size());
+      q += first.size();
+      if (bracketed) *q++ = ']';
+      *q++ = ' ';
+      startSize = size_t(q - start.data());
+      startGlyph = pair.first;
+    }
+    const int32_t b = indexOf(pair.second);
     const auto& [firstValue, secondValue] = pairValues[pair.values];
-    const std::string& first = nameOf(a, pair.first, unlisted1);
     const std::string& second = nameOf(b, pair.second, unlisted2);
-    // "#    pos ", two lists, two values, blanks, "<0 0 0 0>" and ";\n".
-    room(first.size() + second.size() + 2 * OT_VALUE::kTextRoom + 32);
-    if (commentOut || comment) *p++ = '#';
-    put("    pos ", 8);
-    list(first);
-    *p++ = ' ';
+    // The start, two values, blanks, "<0 0 0 0>" and ";\n"; 16 more for
+    // the words of the start.
+    room(startSize + second.size() + 2 * OT_VALUE::kTextRoom + 32 + 16);
+    for (size_t i = 0; i < startSize; i += 16) std::memcpy(p + i, start.data() + i, 16);
+    p += startSize;
     if (!valueFormat2) {
       list(second);
       if (valueFormat1) {
@@ -746,7 +768,8 @@ bool WrittenAsBlock(const OT_LOOKUP& lookup) {
 }  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, OT_TAG tag,
-                           std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared) {
+                           std::vector<int32_t>& written, bool kern, const std::vector<int32_t>* shared,
+                           std::vector<uint8_t>* oneGlyphKnown) {
   if (list.empty()) return;
   const bool wrap = tag != kaalt && (kern || list.size() >= 2);
   const bool commentOut = tag == kKERN && kernReplaced;
@@ -755,7 +778,13 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     if (!lookup) continue;
     // "aalt" takes no lookup statements: its lookups are written in full.
     const bool aalt = tag == kaalt;
-    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphRules(*lookup);
+    auto hasOneGlyphRules = [&] {
+      if (!oneGlyphKnown || L < 0 || size_t(L) >= oneGlyphKnown->size()) return HasOneGlyphRules(*lookup);
+      uint8_t& known = (*oneGlyphKnown)[size_t(L)];
+      if (!known) known = HasOneGlyphRules(*lookup) ? 2 : 1;
+      return known == 2;
+    };
+    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && hasOneGlyphRules();
     auto reference = [&](const std::string& name) {
       if (!oneGlyph || HasManyGlyphRules(*lookup)) out << "lookup " << name << ";\n";
       if (oneGlyph) out << "lookup " << name << "_1;\n";
@@ -771,9 +800,9 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     }
     // A lookup with one-glyph rules is written as two blocks (the first
     // only when it has other rules), so that both can be named again.
-    const bool wrapped =
-        wrap || oneGlyph ||
-        (!aalt && (WrittenAsBlock(*lookup) || WritesExtensionLookup(*lookup) || (shared && shared->count(L))));
+    const bool wrapped = wrap || oneGlyph ||
+                         (!aalt && (WrittenAsBlock(*lookup) || WritesExtensionLookup(*lookup) ||
+                                    (shared && std::binary_search(shared->begin(), shared->end(), L))));
     if (wrapped) written.push_back(L);
     if (!oneGlyph || HasManyGlyphRules(*lookup)) {
       // A block states its flag, 0 too, and leaves the flag in force after
@@ -981,6 +1010,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   if (T == kkern && kernReplaced) T = kKERN;
   const bool K = block.tag == kkern;
   if (block.entries.empty()) return;
+  using namespace std::string_view_literals;  // lengths known where the text is put
   const std::string tagText = FeatureTagText(T);
   // The block's own lines are gathered here, and put out before each run
   // of lookups is written: a stream write per word cost more than the words.
@@ -988,21 +1018,27 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   char name[64];
   // " # " and the tag's name, when it has one.
   auto nameComment = [&](OT_TAG tag, uint16_t kind) {
-    if (FindTagName(this, tag, kind, name, sizeof name)) text.append(" # ").append(name);
+    if (FindTagName(this, tag, kind, name, sizeof name)) text.append(" # "sv).append(name);
   };
   bool named = FindTagName(this, T, OT_TAGKIND_FEATURE, name, sizeof name) != 0;
-  if (named) text.append(" # ").append(name);
+  if (named) text.append(" # "sv).append(name);
   if (block.hasComment) {
     if (named) text += '\n';
-    text.append(" # ").append(block.comment);
+    text.append(" # "sv).append(block.comment);
   }
   text += '\n';
 
   std::vector<int32_t> pending, written;
   // A lookup that several languages take is written once, named.
-  std::set<int32_t> seen, shared;
-  for (const OT_FEATUREENTRY& entry : block.entries)
-    if (!seen.insert(entry.lookupIndex).second) shared.insert(entry.lookupIndex);
+  std::vector<int32_t> entryLookups, shared;
+  entryLookups.reserve(block.entries.size());
+  for (const OT_FEATUREENTRY& entry : block.entries) entryLookups.push_back(entry.lookupIndex);
+  std::sort(entryLookups.begin(), entryLookups.end());
+  for (size_t i = 1; i < entryLookups.size(); ++i)
+    if (entryLookups[i] == entryLookups[i - 1] && (shared.empty() || shared.back() != entryLookups[i]))
+      shared.push_back(entryLookups[i]);
+  // Whether a lookup has one-glyph rules, found once for the block.
+  std::vector<uint8_t> oneGlyph(lookups.size(), 0);
   auto put = [&] {
     out << text;
     text.clear();
@@ -1010,7 +1046,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   auto flush = [&] {
     if (pending.empty()) return;
     put();
-    WriteLookups(out, pending, T, written, K, &shared);
+    WriteLookups(out, pending, T, written, K, &shared, &oneGlyph);
     pending.clear();
   };
   // The compiler makes "aalt" one feature of every language system, from
@@ -1024,7 +1060,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     lastLookupFlag = 0;
     lastMarkFilteringSet = -1;
     flush();
-    text.append("} ").append(tagText).append(";\n");
+    text.append("} "sv).append(tagText).append(";\n"sv);
     put();
     return;
   }
@@ -1045,7 +1081,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
       lastMarkFilteringSet = -1;
       // Rules before any script statement would go to every language
       // system of the text: "DFLT" is named too.
-      text.append(" script ").append(TagToString(script)).append(";");
+      text.append(" script "sv).append(TagToString(script)) += ';';
       nameComment(script, OT_TAGKIND_SCRIPT);
       text += '\n';
       lastScript = script;
@@ -1063,12 +1099,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     const bool required = language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
                           features[size_t(language->requiredFeature)]->tag == T;
     if (language->tag == kdflt) {
-      if (required && T != kaalt) text += " language dflt required;\n";
+      if (required && T != kaalt) text += " language dflt required;\n"sv;
       pending.push_back(entries[e].lookupIndex);
       continue;
     }
     if (T == kaalt) break;
-    text.append(" language ").append(TagToString(language->tag));
+    text.append(" language "sv).append(TagToString(language->tag));
     // The language takes over the script's default lookups when its own
     // entries start with exactly them.
     size_t own = 0;
@@ -1076,9 +1112,9 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     bool includes = own >= dfltCount;
     for (size_t k = 0; includes && k < dfltCount; ++k)
       includes = entries[e + k].lookupIndex == entries[scriptFirst + k].lookupIndex;
-    if (!includes) text += " exclude_dflt";
-    if (required) text += " required";
-    text += ";";
+    if (!includes) text += " exclude_dflt"sv;
+    if (required) text += " required"sv;
+    text += ';';
     nameComment(language->tag, OT_TAGKIND_LANGUAGE);
     text += '\n';
     if (includes && dfltCount > 0) {
@@ -1088,7 +1124,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     }
   }
   flush();
-  text.append("} ").append(tagText).append(";\n");
+  text.append("} "sv).append(tagText).append(";\n"sv);
   put();
 }
 

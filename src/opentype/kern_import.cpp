@@ -83,7 +83,8 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
   const double scale = file ? double(font->UnitsPerEm()) / file : 1.0;
   // At the font's own size a value stays as it is (the rounding would give
   // it back): tens of thousands of pairs skip it.
-  auto scaled = [&](int32_t v) { return scale == 1.0 ? v : RoundToLong(v * scale); };
+  const bool unscaled = scale == 1.0;
+  auto scaled = [&](int32_t v) { return unscaled ? v : RoundToLong(v * scale); };
   // Looked up once, not once a pair.
   const OPTIONS& preferences = DefaultOptions();
   const int glyphCount = font->GlyphCount();
@@ -115,6 +116,26 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
     runLast = std::max(runLast, right);
     return fresh;
   };
+  // New pairs of one glyph wait here and go in together (one growth of
+  // its lists for them all); they are put in before anything else reads or
+  // changes that glyph's pairs, and before the next glyph's.
+  GLYPH* pending = nullptr;
+  std::vector<int> pendingRights, pendingValues;
+  auto flush = [&] {
+    if (!pending) return;
+    pending->AppendKerningPairs(pendingRights.data(), pendingValues.data(), int(pendingRights.size()));
+    pendingRights.clear();
+    pendingValues.clear();
+    pending = nullptr;
+  };
+  auto append = [&](GLYPH* g, int right, int value) {
+    if (g != pending) {
+      flush();
+      pending = g;
+    }
+    pendingRights.push_back(right);
+    pendingValues.push_back(value);
+  };
   const OT_FEATURE& f = *data.features[size_t(feature)];
   for (int pass = 1; pass <= 2; ++pass)
     for (int32_t index : f.lookupIndices) {
@@ -123,27 +144,32 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
       for (const auto& sub : lookup->subtables) {
         const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get());
         if (!pairs) continue;
-        // One pair rule; the first list a class when `firstIsClass`.
-        auto take = [&](uint16_t left, uint16_t right, int32_t value, bool firstIsClass, int32_t firstClassIndex) {
-          if (left >= glyphCount || right >= glyphCount) return;
-          GLYPH* g = font->GetGlyph(left);
-          if (!g) return;
-          if (!reader && scaled(value) == 0) return;
+        // One pair rule of the left glyph g; the first list a class when
+        // `firstIsClass`.
+        auto takeOf = [&](GLYPH* g, uint16_t left, uint16_t right, int32_t value, bool firstIsClass,
+                          int32_t firstClassIndex) {
+          const int32_t v = scaled(value);
+          if (!reader && v == 0) return;
           // A new pair is the same whatever the rule (22222 sets nothing).
-          if (isNew(g, left, right) && scaled(value) != 22222) {
-            g->AppendKerningPair(right, scaled(value), 0);
+          if (isNew(g, left, right) && v != 22222) {
+            append(g, right, v);
             return;
           }
+          flush();
           if (pass == 2 && firstIsClass) {
             if (firstClassIndex == -1) {
-              g->SetKerningPair(right, scaled(value), 0, false, nullptr, preferences);
+              g->SetKerningPair(right, v, 0, false, nullptr, preferences);
             } else {
               // An equal pair goes, so that the pair stored next comes last.
               const int k = g->FindKerningPair(right);
-              if (k >= 0 && g->GetKerningValue(k, 0, nullptr) == scaled(value)) g->RemoveKerningPair(right);
+              if (k >= 0 && g->GetKerningValue(k, 0, nullptr) == v) g->RemoveKerningPair(right);
             }
           }
           store(g, left, right, value);
+        };
+        auto take = [&](uint16_t left, uint16_t right, int32_t value, bool firstIsClass, int32_t firstClassIndex) {
+          if (left >= glyphCount || right >= glyphCount) return;
+          if (GLYPH* g = font->GetGlyph(left)) takeOf(g, left, right, value, firstIsClass, firstClassIndex);
         };
         // The glyph pairs are single glyphs, never class rules: the second
         // pass needs only the records of `rules`. They are read where they
@@ -168,9 +194,14 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
           for (size_t k = 0, end = 0; k < list.size(); k = end) {
             const uint16_t left = glyphOf(list[k].first);
             for (end = k + 1; end < list.size() && list[end].first == list[k].first;) ++end;
+            // The run's glyph, looked up once for its pairs.
+            GLYPH* g = left < glyphCount ? font->GetGlyph(left) : nullptr;
+            if (!g) continue;
             for (size_t i = k; i < end; ++i) {
+              const uint16_t right = glyphOf(list[i].second);
+              if (right >= glyphCount) continue;
               const auto& [firstValue, secondValue] = pairs->pairValues[list[i].values];
-              take(left, glyphOf(list[i].second), firstValue.XAdvance() + secondValue.XPlacement(), false, -1);
+              takeOf(g, left, right, firstValue.XAdvance() + secondValue.XPlacement(), false, -1);
             }
           }
         }
@@ -183,4 +214,5 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
         }
       }
     }
+  flush();
 }

@@ -156,10 +156,14 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
 
   // ---- feature-file text ----
   void WriteFeature(std::ostream& out, int32_t blockIndex, const char* overrideTag = nullptr);
-  // `shared`, when given, holds the lookups the block names more than once:
-  // each is written as a named block, so that the others name it again.
+  // `shared`, when given, holds the lookups the block names more than once
+  // (sorted): each is written as a named block, so that the others name it
+  // again. `oneGlyph`, when given, keeps by lookup index whether a lookup
+  // has one-glyph rules (0 not known yet, 1 no, 2 yes) for the block's
+  // later runs.
   void WriteLookups(std::ostream& out, const std::vector<int32_t>& lookupIndices, OT_TAG tag,
-                    std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared = nullptr);
+                    std::vector<int32_t>& written, bool kern, const std::vector<int32_t>* shared = nullptr,
+                    std::vector<uint8_t>* oneGlyph = nullptr);
   // Lookups that contextual rules name, and those that features of two
   // tags take: each is written once, stand-alone, after the classes of the
   // prefix, and referred to by its name (see NestedLookupName) wherever a

@@ -196,6 +196,15 @@ uint32_t Mix(uint32_t hash, uint32_t word) {
   return hash;
 }
 
+// The same for a word whose two high bytes are 0 (a glyph index): their
+// steps only multiply, by the prime squared.
+uint32_t MixLow(uint32_t hash, uint32_t word) {
+  if (word >> 16) return Mix(hash, word);
+  hash = (hash ^ (word & 0xFFu)) * 16777619u;
+  hash = (hash ^ (word >> 8)) * 16777619u;
+  return hash * (16777619u * 16777619u);
+}
+
 }  // namespace
 
 uint32_t FONT::KerningStamp() const {
@@ -207,20 +216,26 @@ uint32_t FONT::KerningStamp() const {
     if (!glyph) continue;
     const int count = glyph->KerningPairCount();
     if (count == 0) continue;
-    // Every pair's hash starts from the left glyph's; the values are read
-    // where they stand (none: every value 0).
-    const uint32_t left = Mix(2166136261u, uint32_t(g));
+    // Pairs without values kern nothing. Every other pair's hash starts
+    // from the left glyph's, and is made only when some value is not 0.
+    const short* values = glyph->kernValues ? glyph->kernValues->data : nullptr;
+    if (!values) continue;
+    const size_t stride = size_t(glyph->kernValues->itemsPerRecord);
+    const int* rights = glyph->kernRight.data;
+    const uint32_t left = MixLow(2166136261u, uint32_t(g));
     const int layers = glyph->layers;
+    if (layers == 1) {
+      for (int k = 0; k < count; ++k)
+        if (const int value = values[size_t(k) * stride]; value != 0)
+          pairs += Mix(MixLow(left, uint32_t(rights[k])), uint32_t(value));
+      continue;
+    }
     for (int k = 0; k < count; ++k) {
-      uint32_t hash = Mix(left, uint32_t(glyph->kernRight.data[k]));
-      const short* v = PairValues(*glyph, k);
-      bool any = false;
-      for (int l = 0; l < layers; ++l) {
-        const int value = v ? v[l] : 0;
-        any |= value != 0;
-        hash = Mix(hash, uint32_t(value));
-      }
-      if (any) pairs += hash;
+      const short* v = values + size_t(k) * stride;
+      if (std::all_of(v, v + layers, [](short value) { return value == 0; })) continue;
+      uint32_t hash = MixLow(left, uint32_t(rights[k]));
+      for (int l = 0; l < layers; ++l) hash = Mix(hash, uint32_t(int(v[l])));
+      pairs += hash;
     }
   }
   uint32_t stamp = Mix(2166136261u, pairs);

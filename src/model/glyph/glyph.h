@@ -413,6 +413,9 @@ class GLYPH : public CONTOUR {
   // other layers take `value` (allLayers), `otherLayers`, or 0.
   void AppendKerningPair(int right, int value, int layer, bool allLayers = false,
                          const uint16_t* otherLayers = nullptr);
+  // n such pairs at once, each right-hand glyph new and not repeated: the
+  // first layer takes the value, the others 0.
+  void AppendKerningPairs(const int* rights, const int* values, int n);
   int FindKerningPair(int right) const;
   void RemoveKerningPair(int right);
   void RemoveZeroKerningPairs();

@@ -94,6 +94,27 @@ void GLYPH::AppendKerningPair(int right, int value, int layer, bool allLayers, c
     v[l] = static_cast<short>(l == layer || allLayers ? value : otherLayers ? otherLayers[l] : 0);
 }
 
+void GLYPH::AppendKerningPairs(const int* rights, const int* values, int n) {
+  if (n <= 0) return;
+  if (!kernValues) {
+    kernValues = new EXARRAY<short>(layers);
+    for (int i = 0; i < kernRight.count; ++i) kernValues->GetAt(i);  // values for pairs made without them
+  }
+  const int first = kernRight.count;
+  kernRight.Append(rights, n);
+  kernValues->GetAt(kernRight.count - 1);  // room for them all at once
+  short* v = kernValues->GetAt(first);
+  const size_t stride = size_t(kernValues->itemsPerRecord);
+  if (layers == 1) {
+    for (int i = 0; i < n; ++i) v[size_t(i) * stride] = static_cast<short>(values[i]);
+    return;
+  }
+  for (int i = 0; i < n; ++i, v += stride) {
+    v[0] = static_cast<short>(values[i]);
+    for (int l = 1; l < layers; ++l) v[l] = 0;
+  }
+}
+
 void GLYPH::RemoveKerningPair(int right) {
   const int pair = FindKerningPair(right);
   if (pair < 0) return;

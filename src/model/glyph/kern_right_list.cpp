@@ -41,6 +41,11 @@ void KERNRIGHTLIST::Append(int right) {
   Synced();
 }
 
+void KERNRIGHTLIST::Append(const int* rights, int n) {
+  items_.Append(rights, n);
+  Synced();
+}
+
 void KERNRIGHTLIST::InsertAt(int index, int right) {
   const bool atEnd = index >= items_.count;
   items_.InsertAt(&right, index, 1);

@@ -36,6 +36,7 @@ class KERNRIGHTLIST {
   int Find(int right) const;
 
   void Append(int right);
+  void Append(const int* rights, int n);
   void InsertAt(int index, int right);  // at or past the end: appended
   void Set(int index, int right);       // index within the pairs
   // Removes n pairs at index (past the end: cut at index); `compact` gives

@@ -107,8 +107,8 @@ TEST(FontKerning, PairsCoveredByClasses) {
 // The kerning stamp, which saved fonts keep, stays what it was: FNV-1a of
 // each pair kerning by something (left glyph, right glyph, each layer's
 // value, as 32-bit words), the pairs added up, then the kerning classes'
-// text. Pairs of zero values and other classes count for nothing, nor
-// does the order of the pairs.
+// text. Pairs of zero values or of none and other classes count for
+// nothing, nor does the order of the pairs.
 TEST(FontKerning, StampOfPairsAndKerningClasses) {
   auto stamp = [](bool reordered) {
     FONT font(0);
@@ -130,6 +130,7 @@ TEST(FontKerning, StampOfPairsAndKerningClasses) {
       Pair(font, 3, 0, {0, 25});
       Pair(font, 3, 2, {0, 0});
     }
+    font.GetGlyph(1)->kernRight.Append(0);  // V A, a pair without values
     font.AddClass("_A: A T");
     font.AddClass("B: V");
     return font.KerningStamp();

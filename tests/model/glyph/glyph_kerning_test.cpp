@@ -110,6 +110,50 @@ TEST_F(GlyphKerning, RearrangeLayersPermutesPerLayerData) {
   EXPECT_EQ(note.positions[1][0], 0);
 }
 
+// Pairs appended together come after the glyph's pairs (with or without
+// values of their own) as appending them one by one puts them: the first
+// layer's value, the others 0, each found again, also past a lookup index
+// made before them.
+TEST_F(GlyphKerning, PairsAppendedTogetherAsOneByOne) {
+  const struct {
+    int layers;
+    int before;         // pairs the glyph has already
+    bool beforeValues;  // whether they have values
+    int appended;
+  } cases[] = {
+      {1, 0, true, 1}, {1, 3, true, 40}, {3, 2, true, 5}, {2, 30, true, 30}, {1, 2, false, 3}, {3, 2, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layers << " layers, " << c.before << " pairs before, " << c.appended);
+    GLYPH together(c.layers), oneByOne(c.layers);
+    for (GLYPH* g : {&together, &oneByOne})
+      for (int k = 0; k < c.before; ++k) {
+        if (c.beforeValues)
+          g->AppendKerningPair(1000 + k, k + 1, 0, true);
+        else
+          g->kernRight.Append(1000 + k);
+      }
+    // A lookup now makes the index of long lists (pairs without values
+    // are found by none).
+    EXPECT_EQ(together.FindKerningPair(1000 + c.before - 1), c.beforeValues ? c.before - 1 : -1);
+    std::vector<int> rights, values;
+    for (int k = 0; k < c.appended; ++k) {
+      rights.push_back(k * 7 % 53);
+      values.push_back(-3 * k - 1);
+      oneByOne.AppendKerningPair(rights.back(), values.back(), 0);
+    }
+    together.AppendKerningPairs(rights.data(), values.data(), c.appended);
+    ASSERT_EQ(together.KerningPairCount(), oneByOne.KerningPairCount());
+    for (int k = 0; k < together.KerningPairCount(); ++k) {
+      EXPECT_EQ(together.kernRight.data[k], oneByOne.kernRight.data[k]);
+      EXPECT_EQ(together.FindKerningPair(together.kernRight.data[k]), k);
+      for (int l = 0; l < c.layers; ++l)
+        EXPECT_EQ(together.GetKerningValue(k, l, nullptr), oneByOne.GetKerningValue(k, l, nullptr))
+            << "pair " << k << ", layer " << l;
+    }
+  }
+}
+
 // A pair appended sets its layer's value, and the other layers' from every
 // layer's value, the values given, or 0; the layer is kept within the
 // glyph's layers.
