@@ -57,11 +57,14 @@ void NAMETABLE::Clear() {
 }
 
 int NAMETABLE::ParseUniName(const char* name) {
-  if (!name) return -1;
-  const size_t len = std::strlen(name);
+  // Both forms begin with "u" and have at most nine bytes: no other name
+  // is measured to its end.
+  if (!name || name[0] != 'u') return -1;
+  size_t len = 1;
+  while (len < 10 && name[len]) ++len;
   size_t digits = 0;
   const char* hex = nullptr;
-  if (len == 7 && std::strncmp(name, "uni", 3) == 0) {
+  if (len == 7 && name[1] == 'n' && name[2] == 'i') {
     hex = name + 3;
     digits = 4;
   } else if (len >= 5 && len <= 9 && name[0] == 'u') {
