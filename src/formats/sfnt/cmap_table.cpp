@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vx {
 
 // ----------------------------------------------------------------- catalogue
@@ -318,6 +322,21 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at, TTFault* fault) {
   return true;
 }
 
+bool NoCodeMapped64(const uint16_t* map) {
+#if defined(__SSE2__)
+  const auto* at = reinterpret_cast<const __m128i*>(map);
+  __m128i any = _mm_loadu_si128(at);
+  for (int i = 1; i < 8; ++i) any = _mm_or_si128(any, _mm_loadu_si128(at + i));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+#else
+  uint64_t words[16];
+  std::memcpy(words, map, sizeof words);
+  uint64_t any = 0;
+  for (uint64_t w : words) any |= w;
+  return any == 0;
+#endif
+}
+
 std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) {
   auto G = [&](uint32_t c) -> uint16_t { return c < map.size() ? map[c] : 0; };
   std::vector<CmapSegment> segs;
@@ -328,6 +347,11 @@ std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) 
     if (!map[c]) {
       ++c;
       for (uint64_t four = 0; c + 4 <= size; c += 4) {
+        // Once in each 64 codes: whether the next 64 are all unmapped.
+        if ((c & 63) < 4 && c + 64 <= size && NoCodeMapped64(map.data() + c)) {
+          c += 60;
+          continue;
+        }
         std::memcpy(&four, map.data() + c, sizeof four);
         if (four) break;
       }
@@ -479,18 +503,30 @@ void TTcmapSubtable::Encode(SfntWriter& w) {
         if (!s.delta)
           for (uint32_t c = s.start; c < s.start + s.length; ++c) w.U16(G(c));
     } else {
+      // The first and last codes mapped, the unmapped ones passed over 64
+      // at a time.
       uint32_t first = 0xFFFF, last;
-      for (uint32_t c = 0; c < 65536; ++c)
+      for (uint32_t c = 0; c < 65536; ++c) {
+        if ((c & 63) == 0 && c + 64 <= glyphMap.size() && NoCodeMapped64(glyphMap.data() + c)) {
+          c += 63;
+          continue;
+        }
         if (G(c)) {
           first = c;
           break;
         }
+      }
       last = first;
-      for (uint32_t c = 65535; c > first && first != 0xFFFF; --c)
+      for (uint32_t c = 65535; c > first && first != 0xFFFF; --c) {
+        if ((c & 63) == 63 && c - 63 > first && c < glyphMap.size() && NoCodeMapped64(glyphMap.data() + (c - 63))) {
+          c -= 63;
+          continue;
+        }
         if (G(c)) {
           last = c;
           break;
         }
+      }
       w.U16(uint16_t(first));
       w.U16(uint16_t(last - first + 1));
       for (uint32_t c = first; c <= last; ++c) w.U16(G(c));
@@ -638,14 +674,18 @@ const std::pair<uint32_t, uint16_t>* FindCode(const CodeMap& map, uint32_t code)
 }
 
 // Calls take(code, glyph) for each mapped code of a flat map in ascending
-// order; the unmapped ones, nearly the whole plane, are passed over sixteen
-// at a time.
+// order; the unmapped ones, nearly the whole plane, are passed over 64 and
+// then sixteen at a time.
 template <class Take>
 void ForEachMapped(const std::vector<uint16_t>& glyphMap, Take&& take) {
   const uint16_t* map = glyphMap.data();
   const size_t size = glyphMap.size();
   size_t c = 0;
   for (; c + 16 <= size; c += 16) {
+    if ((c & 63) == 0 && c + 64 <= size && NoCodeMapped64(map + c)) {
+      c += 48;
+      continue;
+    }
     uint64_t four[4];
     std::memcpy(four, map + c, sizeof four);
     if (four[0] | four[1] | four[2] | four[3])

@@ -114,6 +114,10 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
 // number of codes added.
 int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& codes);
 
+// Whether none of the 64 entries of a code-to-glyph map from `map` maps a
+// glyph (all are 0).
+bool NoCodeMapped64(const uint16_t* map);
+
 // Format 4 segments as the writer builds them, for tests.
 struct CmapSegment {
   uint32_t start = 0, length = 0;

@@ -904,12 +904,16 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
     const uint32_t codes = std::min<uint32_t>(65536, uint32_t(sub->glyphMap.size()));
     const uint16_t* map = sub->glyphMap.data();
     for (uint32_t c = 0; c < codes; ++c) {
-      // Most of the map is empty: passed four codes at a time.
-      if ((c & 3) == 0 && c + 4 <= codes) {
-        uint64_t four;
-        std::memcpy(&four, map + c, sizeof four);
-        if (four == 0) {
-          c += 3;
+      // Most of the map is empty: passed 64 codes at a time, then sixteen.
+      if ((c & 63) == 0 && c + 64 <= codes && NoCodeMapped64(map + c)) {
+        c += 63;
+        continue;
+      }
+      if ((c & 15) == 0 && c + 16 <= codes) {
+        uint64_t sixteen[4];
+        std::memcpy(sixteen, map + c, sizeof sixteen);
+        if ((sixteen[0] | sixteen[1] | sixteen[2] | sixteen[3]) == 0) {
+          c += 15;
           continue;
         }
       }

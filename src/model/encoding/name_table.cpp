@@ -9,6 +9,10 @@
 #include <numeric>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/name_index.h"
 #include "base/text_utils.h"
 #include "model/encoding/data_files.h"
@@ -53,11 +57,14 @@ void NAMETABLE::Clear() {
 }
 
 int NAMETABLE::ParseUniName(const char* name) {
-  if (!name) return -1;
-  const size_t len = std::strlen(name);
+  // Both forms begin with "u" and have at most nine bytes: no other name
+  // is measured to its end.
+  if (!name || name[0] != 'u') return -1;
+  size_t len = 1;
+  while (len < 10 && name[len]) ++len;
   size_t digits = 0;
   const char* hex = nullptr;
-  if (len == 7 && std::strncmp(name, "uni", 3) == 0) {
+  if (len == 7 && name[1] == 'n' && name[2] == 'i') {
     hex = name + 3;
     digits = 4;
   } else if (len >= 5 && len <= 9 && name[0] == 'u') {
@@ -78,23 +85,25 @@ int NAMETABLE::ParseUniName(const char* name) {
 
 namespace {
 
-// A name's hash: its prefix mixed (MurmurHash3's finalizer, which spreads
-// the bytes of a short name, all in the high end, over the low bits), then
-// FNV-1a over the bytes past the first eight.
-uint32_t NameHash(uint64_t prefix, const char* name) {
-  uint64_t x = prefix;
+// A name's hash from its first sixteen bytes as two prefixes (`second`
+// that of the bytes past the first eight, 0 for a shorter name): the two
+// mixed (MurmurHash3's finalizer, which spreads the bytes of a short name,
+// all in the high end, over the low bits), then FNV-1a over the bytes past
+// the first sixteen.
+uint32_t NameHash(uint64_t prefix, uint64_t second, const char* name) {
+  uint64_t x = prefix + second * 0x9E3779B97F4A7C15ull;
   x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
   x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
   uint32_t h = uint32_t(x ^ (x >> 33));
-  if (prefix & 0xFF)
-    for (const char* p = name + 8; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  if (second & 0xFF)
+    for (const char* p = name + 16; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
   return h;
 }
 
 // The prefix of a name and its hash.
 uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
   const uint64_t prefix = NamePrefix(name);
-  *hash = NameHash(prefix, name);
+  *hash = NameHash(prefix, prefix & 0xFF ? NamePrefix(name + 8) : 0, name);
   return prefix;
 }
 
@@ -149,7 +158,10 @@ void NAMETABLE::BuildIndexes() {
     // terminator counted); others byte by byte.
     const bool inText = !below(name, text) && below(name, text + readable) && size_t(name - text) + 8 <= readable;
     const uint64_t prefix = inText ? ReadablePrefix(name) : NamePrefix(name);
-    const uint32_t hash = NameHash(prefix, name);
+    uint64_t second = 0;
+    if (prefix & 0xFF)
+      second = inText && size_t(name - text) + 16 <= readable ? ReadablePrefix(name + 8) : NamePrefix(name + 8);
+    const uint32_t hash = NameHash(prefix, second, name);
     for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
       NAMEKEY& slot = byHash_[at];
       if (slot.record < 0) {
@@ -203,6 +215,25 @@ struct BYTECLASSES {
   }
 };
 constexpr BYTECLASSES kBytes;
+
+// The number of LF bytes of the text.
+size_t CountLineFeeds(const char* text, size_t size) {
+  size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each lane counting its matches (up to 255)
+  // before the lanes are added up.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= size) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= size; ++k, i += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), lf));
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < size; ++i) count += text[i] == '\n';
+  return count;
+}
 
 // The value of a line in C's notation (0x hexadecimal, 0 octal) as strtol
 // reads it, with the usual "0x" and up to eight digits read directly.
@@ -272,11 +303,7 @@ bool NAMETABLE::Load(const char* path) {
     Clear();
     return false;
   }
-  int32_t lines = 1;
-  for (const char* p = text_.data();
-       (p = static_cast<const char*>(std::memchr(p, '\n', text_.data() + text_.size() - p))); ++p)
-    ++lines;
-  records.Grow(lines);
+  records.Grow(int32_t(1 + CountLineFeeds(text_.data(), text_.size())));
   char cutLine[kNameLineMax + 1];
   char* const data = &text_[0];
   const size_t size = text_.size();
@@ -288,7 +315,16 @@ bool NAMETABLE::Load(const char* path) {
       char* q = s + 2;
       uint32_t v = 0;
       if (s[0] == '0' && (s[1] | 0x20) == 'x') {
-        for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
+        // Most values have four digits.
+        const auto* u = reinterpret_cast<const unsigned char*>(s);
+        uint32_t d0, d1, d2, d3;
+        if ((d0 = kBytes.hex[u[2]]) < 0x10 && (d1 = kBytes.hex[u[3]]) < 0x10 && (d2 = kBytes.hex[u[4]]) < 0x10 &&
+            (d3 = kBytes.hex[u[5]]) < 0x10 && (u[6] == ' ' || u[6] == '\t')) {
+          v = d0 << 12 | d1 << 8 | d2 << 4 | d3;
+          q = s + 6;
+        } else {
+          for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
+        }
       }
       if (q > s + 2 && (*q == ' ' || *q == '\t')) {
         while (*q == ' ' || *q == '\t') ++q;

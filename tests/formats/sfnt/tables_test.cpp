@@ -116,6 +116,39 @@ TEST(cmapTABLE, SubtablesRoundTrip) {
   EXPECT_EQ(cmapTABLE::FindSubtable(back.get(), 1, 0)->Glyph(0x41), 36);
 }
 
+// A format 6 subtable runs from its first mapped code to its last, wherever
+// they fall among the unmapped ones; a code past a short map is unmapped.
+TEST(cmapTABLE, Format6RunsFromTheFirstCodeToTheLast) {
+  struct Case {
+    uint32_t first, last, size;
+  };
+  const Case cases[] = {{0, 0, 65536},           {63, 64, 65536},       {64, 200, 65536},
+                        {0x41, 0xFFBF, 65536},   {0x3F, 0xFFC0, 65536}, {0xFFBF, 0xFFFF, 65536},
+                        {0xFFFF, 0xFFFF, 65536}, {5, 127, 128},         {0, 0xFFFE, 65536}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+    TTF font;
+    auto* cmap = font.Get<cmapTABLE>(kcmap);
+    auto* mac = cmap->GetOrAddSubtable(1, 0, 6);
+    mac->glyphMap.resize(c.size);
+    mac->GlyphRef(c.first) = 3;
+    mac->GlyphRef(c.last) = 4;
+    std::vector<uint8_t> bytes = TableBytes(cmap);
+    ASSERT_FALSE(bytes.empty());
+    const uint32_t at = GetU32BE(bytes.data() + 8);
+    ASSERT_EQ(GetU16BE(bytes.data() + at), 6);
+    EXPECT_EQ(GetU16BE(bytes.data() + at + 6), c.first);
+    EXPECT_EQ(GetU16BE(bytes.data() + at + 8), c.last - c.first + 1);
+    TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+    auto back = ReadTable<cmapTABLE>(font, bytes, in);
+    ASSERT_EQ(back->error, 0);
+    const TTcmapSubtable* read = cmapTABLE::FindSubtable(back.get(), 1, 0);
+    ASSERT_NE(read, nullptr);
+    for (uint32_t code = 0; code < 65536; ++code)
+      ASSERT_EQ(read->Glyph(code), code == c.last ? 4 : code == c.first ? 3 : 0) << code;
+  }
+}
+
 // The source's Macintosh subtable joins a written cmap only while the
 // source's Unicode map is the written one: every code of the written
 // format 4 map counts, wherever it falls in the plane, also beside a
