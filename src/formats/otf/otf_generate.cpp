@@ -664,7 +664,7 @@ bool MapsNothing(const vx::cmapTABLE& cmap) {
 // for the first operand of a division). Empty when the tables cannot be
 // read or nothing changes.
 SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const std::vector<int32_t>& order,
-                                   const std::vector<__RECT<short>>* boxes) {
+                                   const std::vector<__RECT<short>>* boxes, const std::vector<char>* leftIsLeastX) {
   std::vector<uint8_t> hhea = SfntTableBytes(image, "hhea"), hmtx = SfntTableBytes(image, "hmtx");
   const std::vector<uint8_t> head = SfntTableBytes(image, "head");
   // Only where the outlines are the font's own: one master, in its units.
@@ -682,6 +682,14 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   bool changed = false, advanced = false;
   int32_t minLeft = 32767, minRight = 32767, extent = -32768;
   LEASTXS found(size_t(std::max(font->GlyphCount(), 0)), std::numeric_limits<double>::quiet_NaN());
+  // Where the measured box has the least x of what the outline draws for
+  // its left, that is the least x, unless the outline has fractions (or
+  // held them) or a mask is shown in its place (whose nodes the glyph then
+  // holds).
+  if (boxes && leftIsLeastX && boxes->size() == found.size() && leftIsLeastX->size() == found.size())
+    for (size_t i = 0; i < found.size(); ++i)
+      if ((*leftIsLeastX)[i])
+        if (const GLYPH* g = font->GetGlyph(int(i)); g && !g->maskShown && !g->exactPoints) found[i] = (*boxes)[i].left;
   for (size_t gid = 0; gid < glyphs; ++gid) {
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
     if (!g) continue;
@@ -905,7 +913,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // CID-keyed one measures the whole font) and for hmtx and vmtx. Only a
   // one-master font: the compiled outlines are those of its layer 0.
   std::vector<__RECT<short>> measured;
-  if (font->LayerCount() == 1) measured = font->MeasureGlyphBoxes(0, 0);
+  std::vector<char> leftIsLeastX;
+  if (font->LayerCount() == 1) measured = font->MeasureGlyphBoxes(0, 0, &leftIsLeastX);
   const std::vector<__RECT<short>>* boxes = measured.empty() ? nullptr : &measured;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message, hintingFailure;
@@ -1161,7 +1170,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   {
     const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
-    for (auto& table : HorizontalMetricsTables(font, image, order, boxes)) patches.push_back(std::move(table));
+    for (auto& table : HorizontalMetricsTables(font, image, order, boxes, &leftIsLeastX))
+      patches.push_back(std::move(table));
   }
   // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
   if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {

@@ -338,8 +338,11 @@ class FONT {
   void CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences = DefaultOptions());
   // The box of each glyph (GLYPH::GetBoundingBox of its real outline with
   // its components) in masters first to last: count x (last - first + 1)
-  // boxes, glyph by glyph; a missing glyph's are empty.
-  std::vector<__RECT<short>> MeasureGlyphBoxes(int first, int last) const;
+  // boxes, glyph by glyph; a missing glyph's are empty. `leftIsLeastX`
+  // (may be null) is given a mark per glyph where its box of master
+  // `first` has the least x of what its outline draws for its left (see
+  // GLYPH::GetBoundingBox).
+  std::vector<__RECT<short>> MeasureGlyphBoxes(int first, int last, std::vector<char>* leftIsLeastX = nullptr) const;
   // Builds the node indexes (which a first const read would build) of the
   // glyphs used as components, before threads share them: a composite's
   // thread reads its components, and then only reads.

@@ -314,11 +314,12 @@ void FONT::IndexComponentNodes() const {
     }
 }
 
-std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
+std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last, std::vector<char>* leftIsLeastX) const {
   const int count = GlyphCount();
   const size_t span = last >= first ? size_t(last - first + 1) : 0;
   std::vector<__RECT<short>> boxes(size_t(count) * span);
   for (__RECT<short>& box : boxes) box.SetEmpty();
+  if (leftIsLeastX) leftIsLeastX->assign(size_t(count), 0);
   if (span == 0) return boxes;
   // The glyphs are measured on several threads, the outlines and the
   // composites shared out apart: a composite's box (it copies its
@@ -342,10 +343,12 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
     for (int k = begin; k < end; ++k) {
       const int g = outlines[size_t(k)];
       for (int m = first; m <= last; ++m) {
-        bool moves = false;
+        bool moves = false, least = false;
         GetGlyph(g)->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1, nullptr,
-                                    m == first && !composed.empty() ? &moves : nullptr);
+                                    m == first && !composed.empty() ? &moves : nullptr,
+                                    m == first && leftIsLeastX ? &least : nullptr);
         if (moves) movesWithShift[size_t(g)] = 1;
+        if (least) (*leftIsLeastX)[size_t(g)] = 1;
       }
     }
   });

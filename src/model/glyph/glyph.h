@@ -373,14 +373,17 @@ class GLYPH : public CONTOUR {
   // extremes solved, the outline opening with a move). A composite
   // measured with them takes such a box, shifted, for each component only
   // shifted; `movesWithShift` (may be null) tells whether this glyph's is
-  // one such.
+  // one such. `leftIsLeastX` (may be null) tells whether the box's left is
+  // the least x of what the outline draws: a one-layer box of its own
+  // points alone (no curve's extremes solved), of moves, lines and cubic
+  // curves opening with a move and no contour of a lone move.
   struct MEASUREDBOXES {
     const __RECT<short>* box = nullptr;
     size_t stride = 1;
     const char* movesWithShift = nullptr;
   };
   void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant, int flags,
-                      const MEASUREDBOXES* measured, bool* movesWithShift) const;
+                      const MEASUREDBOXES* measured, bool* movesWithShift, bool* leftIsLeastX = nullptr) const;
   void GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr,
                              double slant = 0, int flags = 0) const;
   __RECT<short> AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,

@@ -36,6 +36,11 @@ struct BoxAcc {
   // Set by the walks of BoxOfLayer when a curve's extremes were solved:
   // only a box made of the points alone moves exactly with them.
   bool solved = false;
+  // Set by the cubic walks when they read the whole outline, and where
+  // they met a point drawn with nothing (a contour of a lone move) or a
+  // node of no kind they know: a box of the points alone, without such,
+  // has the least x of what the outline draws for its left.
+  bool cubic = false, stray = false;
   void Add(LONGPOINT p) {
     l = std::min(l, p.x);
     t = std::min(t, p.y);
@@ -321,11 +326,15 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
       l = std::min(l, p.x), t = std::min(t, p.y);
       r = std::max(r, p.x), b = std::max(b, p.y);
       px = p.x, py = p.y;
+      if (type == nMOVE && (i + 1 == n || reinterpret_cast<const NODE*>(at)->Type() == nMOVE)) acc.stray = true;
     } else if (type == nOFF) {
       return false;
+    } else {
+      acc.stray = true;
     }
   }
   acc.l = l, acc.t = t, acc.r = r, acc.b = b;
+  acc.cubic = true;
   return true;
 }
 
@@ -398,6 +407,9 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
       from = xy;
       any = true;
     } else if (type == nMOVE || type == nLINE) {
+      // A move that draws nothing: the node before this move (a record of
+      // one point, just before it) a move too.
+      if (type == nMOVE && from == xy - 3 && (uint16_t(from[-1]) & 0xFF) == nMOVE) acc.stray = true;
       const __m128i p = point(xy);
       lo = _mm_min_epi16(lo, p);
       hi = _mm_max_epi16(hi, p);
@@ -405,8 +417,14 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
       any = true;
     } else if (type == nOFF) {
       return false;
+    } else {
+      acc.stray = true;
     }
   }
+  // So is a move that comes last: the last point read, in a record of one.
+  if (from && from + 2 == reinterpret_cast<const int16_t*>(at) && (uint16_t(from[-1]) & 0xFF) == nMOVE)
+    acc.stray = true;
+  acc.cubic = true;
   if (any) {
     acc.l = std::min<int32_t>(acc.l, int16_t(_mm_extract_epi16(lo, 0)));
     acc.t = std::min<int32_t>(acc.t, int16_t(_mm_extract_epi16(lo, 1)));
@@ -645,8 +663,9 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
 }
 
 void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant, int flags,
-                           const MEASUREDBOXES* measured, bool* movesWithShift) const {
+                           const MEASUREDBOXES* measured, bool* movesWithShift, bool* leftIsLeastX) const {
   if (movesWithShift) *movesWithShift = false;
+  if (leftIsLeastX) *leftIsLeastX = false;
   layer = std::clamp(layer, 0, layers - 1);
   BoxAcc acc;
   AddComponentLayerBoxes(*this, glyphs, acc, layer, slant, measured);
@@ -656,9 +675,12 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
   if (slant == 0 && BoxOfLayer(src, sl, acc, UNPLACED())) {
     *box = acc.Box();
     // The box a component of this outline gets (see AddComponentLayerBoxes).
-    if (movesWithShift)
-      *movesWithShift = (flags & 1) && L == 1 && !(components && components->count > 0) && !acc.solved &&
-                        (src->nodeCount == 0 || (src->buffer && (src->buffer[0] & 0xFF) == nMOVE));
+    if (movesWithShift || leftIsLeastX) {
+      const bool ofPoints = (flags & 1) && L == 1 && !(components && components->count > 0) && !acc.solved &&
+                            (src->nodeCount == 0 || (src->buffer && (src->buffer[0] & 0xFF) == nMOVE));
+      if (movesWithShift) *movesWithShift = ofPoints;
+      if (leftIsLeastX) *leftIsLeastX = ofPoints && acc.cubic && !acc.stray && src->nodeCount > 0;
+    }
     return;
   }
   BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {

@@ -465,3 +465,69 @@ TEST(GlyphGeometry, QuadraticBoxesAgreeWithTheGeneralWalk) {
   }
   ExpectBoxesOfTheGeneralWalk(cases.shapes, PackShortPoint(-41, 23));
 }
+
+// Where the box is said to have the least x of what the outline draws for
+// its left, it is the least x of the points that draw (a contour of a lone
+// move draws nothing) and no control lies left of it: the curves stay
+// within. It is not said of a box with curve extremes solved, of quadratic
+// runs, of an outline opening with no move or with a lone move, nor of
+// a composite. A table of such outlines, then random ones.
+TEST(GlyphGeometry, BoxLeftIsTheLeastDrawnXWhereSaid) {
+  struct Case {
+    std::vector<NODE> nodes;
+    bool said;
+  };
+  const std::vector<Case> table = {
+      {{Pt(nMOVE, 100, 0), Pt(nLINE, 100, 500), Curve(150, 450, 300, 450, 400, 500), Pt(nLINE, 400, 0)}, true},
+      {{Pt(nMOVE, 100, 0), Pt(nLINE, 100, 500), Curve(150, 600, 300, 600, 400, 500), Pt(nLINE, 400, 0)}, false},
+      {{Pt(nMOVE, 300, 0), Curve(200, 0, 120, 100, 120, 200), Pt(nLINE, 300, 400)}, true},
+      {{Pt(nMOVE, 300, 0), Curve(100, 100, 100, 400, 300, 500), Pt(nLINE, 500, 500)}, false},
+      {{Pt(nMOVE, 10, 0), Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nLINE, 400, 0)}, false},
+      {{Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nMOVE, 5, 300), Pt(nMOVE, 300, 0), Pt(nLINE, 300, 50)}, false},
+      {{Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nLINE, 400, 0), Pt(nMOVE, 5, 300)}, false},
+      {{Pt(nMOVE, 5, 300)}, false},
+      {{Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nMOVE, 300, 0), Pt(nLINE, 250, 50)}, true},
+      {{Pt(nMOVE, 300, 0), Pt(nOFF, 250, 250), Pt(nLINE, 300, 500), Pt(nLINE, 500, 250)}, false},
+      {{Pt(nLINE, 100, 0), Pt(nLINE, 100, 500), Pt(nLINE, 400, 0)}, false},
+      {{Pt(nMOVE | nOPEN, 100, 0), Pt(nLINE | nSMOOTH, 100, 500)}, true},
+  };
+  auto measure = [](const GLYPH& g, __RECT<short>* box) {
+    bool said = true;
+    g.GetBoundingBox(0, box, nullptr, 0, 1, nullptr, nullptr, &said);
+    return said;
+  };
+  for (size_t i = 0; i < table.size(); ++i) {
+    GLYPH g(1);
+    for (const NODE& n : table[i].nodes) Add(g, n);
+    __RECT<short> box;
+    EXPECT_EQ(measure(g, &box), table[i].said) << "case " << i;
+  }
+  BOXCASES cases(23);
+  int said = 0;
+  for (int k = 0; k < 400; ++k) {
+    GLYPH g(1);
+    const int nodes = 1 + (k % 7);
+    for (int i = 0; i < nodes; ++i) {
+      const int kind = i == 0 ? 0 : (cases.Next(3) + 3) % 4;
+      if (kind >= 2)
+        Add(g, Curve(cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900),
+                     cases.Next(900)));
+      else
+        Add(g, Pt(kind == 0 ? nMOVE : nLINE, cases.Next(900), cases.Next(900)));
+    }
+    __RECT<short> box;
+    if (!measure(g, &box)) continue;
+    ++said;
+    // The least x of the points that draw, and of the controls.
+    int drawn = INT32_MAX, controls = INT32_MAX;
+    for (int i = 0; i < g.nodeCount; ++i) {
+      const NODE* n = g.GetNode(i);
+      const bool lone = n->Type() == nMOVE && (i + 1 == g.nodeCount || g.GetNode(i + 1)->Type() == nMOVE);
+      if (!lone) drawn = std::min<int>(drawn, n->X(0, 0, 1));
+      for (int p = 1; p < n->PointCount(); ++p) controls = std::min<int>(controls, n->X(p, 0, 1));
+    }
+    EXPECT_EQ(box.left, drawn) << "shape " << k;
+    EXPECT_GE(controls, box.left) << "shape " << k;
+  }
+  EXPECT_GT(said, 10);  // the random outlines reach the case
+}
