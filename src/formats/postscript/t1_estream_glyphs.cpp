@@ -55,16 +55,16 @@ int16_t XMin(const CONTOUR& c, int layer) {
 #if defined(__SSE2__)
 // A curve's steps from the pen p through its controls a and b to its end
 // j, when each takes one byte: `points` holds ax, ay, bx, by, jx, jy in
-// its first six 16-bit lanes, and the pen and the points are 16-bit
-// values (each a point of the glyph, the shift taken off). The same bytes
+// its first six 16-bit lanes and `pen` px and py in its two halves, all
+// 16-bit values (each a point of the glyph, the shift taken off). The same bytes
 // as the curve loop writes (the shorter operators when the curve leaves
 // and arrives along the axes), eight stored and five or seven kept; null
 // when a step takes more.
-__attribute__((always_inline)) inline uint8_t* PutByteCurve(uint8_t* w, __m128i points, int32_t px, int32_t py) {
-  const __m128i pen = _mm_cvtsi32_si128(int32_t(uint32_t(px) & 0xFFFF) | int32_t(uint32_t(py) << 16));
+__attribute__((always_inline)) inline uint8_t* PutByteCurve(uint8_t* w, __m128i points, uint32_t pen) {
   // a - p, b - a, j - b; a step past 16 bits saturates, and so stays out
   // of the one-byte range.
-  const __m128i d = _mm_subs_epi16(points, _mm_or_si128(_mm_slli_si128(points, 4), pen));
+  const __m128i d =
+      _mm_subs_epi16(points, _mm_or_si128(_mm_slli_si128(points, 4), _mm_cvtsi32_si128(static_cast<int32_t>(pen))));
   // Zero in each lane whose step lies in -107..107.
   const __m128i wide = _mm_subs_epu16(_mm_add_epi16(d, _mm_set1_epi16(107)), _mm_set1_epi16(214));
   if ((_mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) & 0xFFF) != 0xFFF) return nullptr;
@@ -909,6 +909,16 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // glyph starts when it starts with a curve: a 16-bit value once the
     // shift is taken off, as PutByteCurve takes it.
     const bool byteCurves = !hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh);
+    // Read from the records, the pen's two 16-bit values for PutByteCurve
+    // as they lie in the record of the node before (where the glyph starts
+    // before the first); a curve sets them as it is told.
+    constexpr bool penBits = !turn && !hundredths;
+    [[maybe_unused]] uint32_t pen16 = uint32_t(cx - sh) & 0xFFFF;
+    auto PointBits = [](const uint16_t* record) {
+      uint32_t bits;
+      std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
+      return bits;
+    };
     size_t first = 0;  // the node's first exact point
     for (int i = 0; i < nodes; ++i) {
       const int type = typeOf(i, at);
@@ -937,6 +947,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         }
         cx = px;
         cy = py;
+        if constexpr (penBits) pen16 = PointBits(at);
       } else if (type == nCURVE) {
         switchAt(i);
         if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
@@ -946,6 +957,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
             cx = pen.x;
             cy = pen.y;
             if constexpr (hundredths) first += size_t(*at & 0x0F) + size_t(*next(at) & 0x0F);
+            if constexpr (penBits) pen16 = PointBits(next(at));
             at = next(next(at));
             ++i;
             continue;
@@ -962,17 +974,19 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         // points read as they lie (the shift cancels out but from the pen).
         if (!hundredths && byteCurves) {
           __m128i points;
+          uint32_t pen;
           if constexpr (turn) {
             points = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(turnedNodes[i].xy[1])),
                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(turnedNodes[i].xy[0])));
+            pen = (uint32_t(cx - sh) & 0xFFFF) | uint32_t(cy) << 16;
           } else {
-            const int16_t* xy = reinterpret_cast<const NODE*>(at)->xy;
-            int32_t end;
-            std::memcpy(&end, xy, 4);
-            points =
-                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2)), _mm_cvtsi32_si128(end));
+            pen = pen16;
+            pen16 = PointBits(at);
+            points = _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(reinterpret_cast<const NODE*>(at)->xy + 2)),
+                _mm_cvtsi32_si128(static_cast<int32_t>(pen16)));
           }
-          byteCurve = PutByteCurve(w, points, cx - sh, cy);
+          byteCurve = PutByteCurve(w, points, pen);
         }
 #endif
         if (byteCurve) {
