@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/parallel_for.h"
 #include "formats/postscript/t1_crypt.h"
 #include "formats/postscript/t1_estream.h"
@@ -47,6 +51,41 @@ int16_t XMin(const CONTOUR& c, int layer) {
   }
   return x == 32767 ? 0 : static_cast<int16_t>(x);
 }
+
+#if defined(__SSE2__)
+// A curve's steps from the pen p through its controls a and b to its end
+// j, when each takes one byte: `points` holds ax, ay, bx, by, jx, jy in
+// its first six 16-bit lanes and `pen` px and py in its two halves, all
+// 16-bit values (each a point of the glyph, the shift taken off). The same bytes
+// as the curve loop writes (the shorter operators when the curve leaves
+// and arrives along the axes), eight stored and five or seven kept; null
+// when a step takes more.
+__attribute__((always_inline)) inline uint8_t* PutByteCurve(uint8_t* w, __m128i points, uint32_t pen) {
+  // a - p, b - a, j - b; a step past 16 bits saturates, and so stays out
+  // of the one-byte range.
+  const __m128i d =
+      _mm_subs_epi16(points, _mm_or_si128(_mm_slli_si128(points, 4), _mm_cvtsi32_si128(static_cast<int32_t>(pen))));
+  // Zero in each lane whose step lies in -107..107.
+  const __m128i wide = _mm_subs_epu16(_mm_add_epi16(d, _mm_set1_epi16(107)), _mm_set1_epi16(214));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) & 0xFFF) != 0xFFF) return nullptr;
+  const int zero = _mm_movemask_epi8(_mm_cmpeq_epi16(d, _mm_setzero_si128()));
+  // Byte k is step k + 139.
+  const uint64_t b = static_cast<uint64_t>(
+      _mm_cvtsi128_si64(_mm_packus_epi16(_mm_add_epi16(d, _mm_set1_epi16(139)), _mm_setzero_si128())));
+  uint64_t word;
+  int length = 5;
+  if ((zero & 0x401) == 0x401) {  // no first x step and no last y step
+    word = (b >> 8 & 0xFFFFFFFF) | uint64_t(30) << 32;
+  } else if ((zero & 0x104) == 0x104) {  // no first y step and no last x step
+    word = (b & 0xFF) | (b >> 8 & 0xFFFF00) | (b >> 16 & 0xFF000000) | uint64_t(31) << 32;
+  } else {
+    word = (b & 0xFFFFFFFFFFFF) | uint64_t(8) << 48;
+    length = 7;
+  }
+  std::memcpy(w, &word, 8);
+  return w + length;
+}
+#endif
 
 // XMin of layer 0 of a prepared glyph, from the least x kept for it
 // (T1ESTREAM::preparedLeastX) when there is one.
@@ -866,6 +905,20 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       *pen = {COORD(q[6][0] / (hundredths ? 1 : 100)), COORD(q[6][1] / (hundredths ? 1 : 100))};
       return cs.pos;
     };
+    // The pen at a curve is the point of the node before it, or where the
+    // glyph starts when it starts with a curve: a 16-bit value once the
+    // shift is taken off, as PutByteCurve takes it.
+    const bool byteCurves = !hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh);
+    // Read from the records, the pen's two 16-bit values for PutByteCurve
+    // as they lie in the record of the node before (where the glyph starts
+    // before the first); a curve sets them as it is told.
+    constexpr bool penBits = !turn && !hundredths;
+    [[maybe_unused]] uint32_t pen16 = uint32_t(cx - sh) & 0xFFFF;
+    auto PointBits = [](const uint16_t* record) {
+      uint32_t bits;
+      std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
+      return bits;
+    };
     size_t first = 0;  // the node's first exact point
     for (int i = 0; i < nodes; ++i) {
       const int type = typeOf(i, at);
@@ -894,6 +947,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         }
         cx = px;
         cy = py;
+        if constexpr (penBits) pen16 = PointBits(at);
       } else if (type == nCURVE) {
         switchAt(i);
         if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
@@ -903,6 +957,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
             cx = pen.x;
             cy = pen.y;
             if constexpr (hundredths) first += size_t(*at & 0x0F) + size_t(*next(at) & 0x0F);
+            if constexpr (penBits) pen16 = PointBits(next(at));
             at = next(next(at));
             ++i;
             continue;
@@ -913,19 +968,47 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         // horizontally (or the other way) writes the four steps that are
         // not zero: the other two numbers of its shorter operator are sums
         // with those zeros.
-        const COORD ax = x(i, at, first, 1), ay = y(i, at, first, 1), bx = x(i, at, first, 2), by = y(i, at, first, 2);
-        const COORD jx = x(i, at, first, 0), jy = y(i, at, first, 0);
-        const COORD d[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
-        cx = jx;
-        cy = jy;
-        if (d[0] == 0 && d[5] == 0) {
-          const COORD v[] = {d[1], d[2], d[3], d[4]};
-          w = putCurve(v, 30);
-        } else if (d[1] == 0 && d[4] == 0) {
-          const COORD v[] = {d[0], d[2], d[3], d[5]};
-          w = putCurve(v, 31);
+        uint8_t* byteCurve = nullptr;
+#if defined(__SSE2__)
+        // Mostly every step takes one byte: told and packed at once, the
+        // points read as they lie (the shift cancels out but from the pen).
+        if (!hundredths && byteCurves) {
+          __m128i points;
+          uint32_t pen;
+          if constexpr (turn) {
+            points = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(turnedNodes[i].xy[1])),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(turnedNodes[i].xy[0])));
+            pen = (uint32_t(cx - sh) & 0xFFFF) | uint32_t(cy) << 16;
+          } else {
+            pen = pen16;
+            pen16 = PointBits(at);
+            points = _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(reinterpret_cast<const NODE*>(at)->xy + 2)),
+                _mm_cvtsi32_si128(static_cast<int32_t>(pen16)));
+          }
+          byteCurve = PutByteCurve(w, points, pen);
+        }
+#endif
+        if (byteCurve) {
+          w = byteCurve;
+          cx = x(i, at, first, 0);
+          cy = y(i, at, first, 0);
         } else {
-          w = putCurve(d, 8);
+          const COORD ax = x(i, at, first, 1), ay = y(i, at, first, 1), bx = x(i, at, first, 2),
+                      by = y(i, at, first, 2);
+          const COORD jx = x(i, at, first, 0), jy = y(i, at, first, 0);
+          const COORD d[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
+          cx = jx;
+          cy = jy;
+          if (d[0] == 0 && d[5] == 0) {
+            const COORD v[] = {d[1], d[2], d[3], d[4]};
+            w = putCurve(v, 30);
+          } else if (d[1] == 0 && d[4] == 0) {
+            const COORD v[] = {d[0], d[2], d[3], d[5]};
+            w = putCurve(v, 31);
+          } else {
+            w = putCurve(d, 8);
+          }
         }
       }
       if constexpr (hundredths) first += size_t(*at & 0x0F);

@@ -660,4 +660,72 @@ TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
   EXPECT_GT(fractional, 2000);
 }
 
+// Curves whose steps lie at the edges of the one-byte numbers (107 and
+// 108 either way), with the zeros of the shorter operators, steps past 16
+// bits between points at the ends of the range, and a glyph that starts
+// with a curve far left in a wider advance: the loop that packs a
+// curve's steps at once writes what the checked loop writes, as read and
+// turned as written, in its own advance and a wider one.
+TEST(T1CharString, CurveStepsAtTheEdgesOfOneByteWriteWhatCheckedOnesWrite) {
+  // Each row a curve's steps from the end of the one before: a - p, b - a, j - b.
+  const int steps[][6] = {{107, -107, 107, -107, 107, -107},
+                          {108, 0, 0, 0, 0, 1},
+                          {-108, 1, 2, 3, 4, 5},
+                          {1, 2, 3, 4, 5, 108},
+                          {1, -108, 3, 4, 5, 6},
+                          {0, 5, 6, 7, 8, 0},
+                          {5, 0, 6, 7, 0, 8},
+                          {0, 108, 6, 7, 8, 0},
+                          {5, 0, -108, 7, 0, 8},
+                          {0, 107, -107, 0, 0, 0},
+                          {-107, 0, 0, 107, 0, 107},
+                          {0, 0, 0, 0, 0, 0},
+                          {3, 0, 0, 0, 0, 4},
+                          {0, 3, 4, 0, 0, 0}};
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  {
+    auto g = Glyph({{100, 200}}, 600);
+    int x = 100, y = 200;
+    for (const auto& d : steps) {
+      NODE rec;
+      NODE::Init(&rec, 1, nCURVE);
+      rec.SetXY(1, 0, 1, x + d[0], y + d[1]);
+      rec.SetXY(2, 0, 1, x + d[0] + d[2], y + d[1] + d[3]);
+      x += d[0] + d[2] + d[4];
+      y += d[1] + d[3] + d[5];
+      rec.SetXY(0, 0, 1, x, y);
+      g->AppendNode(&rec);
+    }
+    glyphs.push_back(std::move(g));
+  }
+  // Steps of 65,535 and 65,534 either way, one and two off a one-byte step
+  // in 16 bits.
+  glyphs.push_back(Glyph(
+      {{-32768, -32768}, {32767, -32767, 32767, 32767, -32768, 32766}, {-32767, -32768, 32767, -32768, 32767, 32767}},
+      100));
+  // A first curve, its pen where the glyph starts (its least x, at the
+  // line after it): 16 bits hold it only without the shift.
+  glyphs.push_back(Glyph({{32273, 10, 32280, 20, 32290, 30}, {-32768, 40}}, 100));
+  for (const auto& g : glyphs)
+    for (char turn : {0, 1})
+      for (int widen : {0, 1000}) {
+        SCOPED_TRACE(testing::Message() << "glyph " << (&g - glyphs.data()) << " turn " << int(turn) << " widen "
+                                        << widen);
+        Stream st;
+        st.s->prepared = {g.get()};
+        st.s->turnAsWritten = {turn};
+        int width = PackedX(g->GetAdvance(0, nullptr)) + widen, n = 0;
+        auto build = [&](uint32_t options) {
+          st.s->options = options | T1ESTREAM::kPlainPrivate;
+          uint8_t* bytes = st.s->BuildCharString(g.get(), 0, &n, 0, nullptr, &width);
+          std::vector<uint8_t> v(bytes, bytes + n);
+          std::free(bytes);
+          return v;
+        };
+        const auto checked = build(T1ESTREAM::kSkipOpenContours);
+        EXPECT_EQ(Tokens(build(0)), Tokens(checked));
+        st.s->prepared.clear();
+      }
+}
+
 }  // namespace
