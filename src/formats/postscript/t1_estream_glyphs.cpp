@@ -358,8 +358,30 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       blockAt.emplace_back(gi, blocks.size(), static_cast<size_t>(cs.Length()));
       blocks.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(cs.Length()));
       const size_t setsFrom = runSets.size();
-      for (size_t set = 1; set < setCount; ++set) {
+      // The later sets of one master are built one after the other, each
+      // after its length, and kept in one go; a set that may not fit in the
+      // room left (at 25 bytes a stem, the lead-in and the return) is built
+      // alone, after those before it are kept.
+      cs.Empty();
+      auto keep = [&] {
+        runSets.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(cs.Length()));
         cs.Empty();
+      };
+      for (size_t set = 1; set < setCount; ++set) {
+        if (cs.masterCount == 1 && int64_t(cs.capacity) - cs.Length() >= 25 * int64_t(sets[set].size()) + 7) {
+          const int at = cs.Length();
+          uint8_t* head = cs.pos;
+          std::memcpy(head + 2, "1234", 4);
+          cs.pos = head + 6;
+          cs.hCandidates = cs.vCandidates = 0;
+          EncodeHintSet(cs, src, table, sets[set], at + 6);
+          *cs.pos++ = 11;
+          const int length = cs.Length() - at - 2;
+          cs.buffer[at] = static_cast<uint8_t>(length & 0xFF);
+          cs.buffer[at + 1] = static_cast<uint8_t>(length >> 8);
+          continue;
+        }
+        if (cs.Length() > 0) keep();
         cs.hCandidates = cs.vCandidates = 0;
         cs.LeadIn();
         EncodeHintSet(cs, src, table, sets[set], 4);
@@ -368,7 +390,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
         runSets.push_back(static_cast<char>(length & 0xFF));
         runSets.push_back(static_cast<char>(length >> 8));
         runSets.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(length));
+        cs.Empty();
       }
+      if (cs.Length() > 0) keep();
       if (runSets.size() > setsFrom) setsAt.emplace_back(gi, setsFrom, runSets.size() - setsFrom);
       cs.hCandidates = cs.vCandidates = 0;
       cs.sideBearings = nullptr;

@@ -610,6 +610,73 @@ TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
   }
 }
 
+// A glyph whose later hint sets are too many and too large to be built in
+// one go (about 640 bytes each, room kept for 2,200): each set still
+// becomes its own subroutine holding its stems, the ones past the builder's
+// room as well as those before. Set k leaves out
+// stem k, so no two are alike; a small set follows the large ones.
+TEST(T1Writer, ManyLargeHintSetsEachKeepTheirStems) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  constexpr int kStems = 90, kSets = 120;
+  GLYPH* g = Rect(font, "M", 0, 0, 100, 100, 400);
+  NODE rec;
+  for (int i = 0; i < 130; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, 200 + 10 * i, 200 + (i % 2) * 50);
+    g->AppendNode(&rec);
+  }
+  GLYPHHINTS* h = g->GetHints();
+  for (int i = 0; i < kStems; ++i) {
+    // Past 1131 the numbers take five bytes each.
+    SHINT s{int16_t(1100 + 20 * i), 10};
+    h->AddHint(1, &s);
+  }
+  std::vector<std::vector<int>> sets;
+  for (int k = 0; k <= kSets; ++k) {
+    std::vector<int> set;
+    for (int i = 0; i < (k == kSets ? 2 : kStems); ++i)
+      if (i != k) set.push_back(i);
+    sets.push_back(set);
+  }
+  for (int k = 0; k <= kSets; ++k) {
+    if (k > 0) {
+      const REPLACERECORD at{255, uint8_t(4 + k)};
+      h->replace.Append(&at, 1);
+    }
+    for (int i : sets[size_t(k)]) {
+      const REPLACERECORD r{1, uint8_t(i)};
+      h->replace.Append(&r, 1);
+    }
+  }
+  const std::string path = tmp.path().string() + "/many.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  // The subroutines the glyph calls, in order, and each one's stems.
+  const size_t at = dis.find("/M ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string body = dis.substr(at, dis.find('}', at) - at);
+  std::vector<int> called;
+  std::istringstream words(body);
+  for (std::string a, b, c; words >> c;) {
+    if (c == "callsubr" && b == "4") called.push_back(std::stoi(a));
+    a = b;
+    b = c;
+  }
+  ASSERT_EQ(called.size(), size_t(kSets));
+  for (int k = 1; k <= kSets; ++k) {
+    const std::string head = "dup " + std::to_string(called[size_t(k - 1)]) + " {";
+    const size_t from = dis.find(head);
+    ASSERT_NE(from, std::string::npos) << head;
+    std::istringstream subr(dis.substr(from + head.size(), dis.find('}', from) - from - head.size()));
+    std::string expected, got;
+    for (int i : sets[size_t(k)]) expected += std::to_string(1100 + 20 * i) + " 10 hstem ";
+    for (std::string word; subr >> word;) got += word + " ";
+    EXPECT_EQ(got, expected + "return ") << "set " << k;
+  }
+}
+
 // Glyphs are prepared on several threads, in chunks: a font of many
 // composites of one clockwise quadratic glyph, each shifted, comes out with
 // every composite exactly the converted, turned base moved by its shift,
