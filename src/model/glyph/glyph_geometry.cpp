@@ -423,8 +423,9 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
   if (from && from + 2 == reinterpret_cast<const int16_t*>(at) && (uint16_t(from[-1]) & 0xFF) == nMOVE)
     acc.stray = true;
   acc.cubic = true;
-  // A point went in where one was read (`from` is set with each).
-  if (any || from) {
+  // A point went in where one was read (`from` is set with each, a curve
+  // that comes first among them).
+  if (from) {
     acc.l = std::min<int32_t>(acc.l, int16_t(_mm_extract_epi16(lo, 0)));
     acc.t = std::min<int32_t>(acc.t, int16_t(_mm_extract_epi16(lo, 1)));
     acc.r = std::max<int32_t>(acc.r, int16_t(_mm_extract_epi16(hi, 0)));
