@@ -355,7 +355,7 @@ struct UNPLACED {
 bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
   const uint16_t* at = c->buffer;
   const int n = c->nodeCount;
-  bool any = false;  // a point went in: (0, 0) for a curve that comes first, which starts there
+  bool any = false;  // (0, 0) went in: a curve comes first, which starts there
   {
     const uint16_t* first = at;
     for (int i = 0; i < n && first; ++i) {
@@ -405,7 +405,6 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
         acc.solved = true;  // told even where the walk stops at an off-curve point
       }
       from = xy;
-      any = true;
     } else if (type == nMOVE || type == nLINE) {
       // A move that draws nothing: the node before this move (a record of
       // one point, just before it) a move too.
@@ -414,7 +413,6 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
       lo = _mm_min_epi16(lo, p);
       hi = _mm_max_epi16(hi, p);
       from = xy;
-      any = true;
     } else if (type == nOFF) {
       return false;
     } else {
@@ -425,7 +423,9 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
   if (from && from + 2 == reinterpret_cast<const int16_t*>(at) && (uint16_t(from[-1]) & 0xFF) == nMOVE)
     acc.stray = true;
   acc.cubic = true;
-  if (any) {
+  // A point went in where one was read (`from` is set with each, a curve
+  // that comes first among them).
+  if (from) {
     acc.l = std::min<int32_t>(acc.l, int16_t(_mm_extract_epi16(lo, 0)));
     acc.t = std::min<int32_t>(acc.t, int16_t(_mm_extract_epi16(lo, 1)));
     acc.r = std::max<int32_t>(acc.r, int16_t(_mm_extract_epi16(hi, 0)));

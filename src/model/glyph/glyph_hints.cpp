@@ -1088,8 +1088,12 @@ bool GLYPH::HasHintConflicts() const {
       // With a table, each block's stems of a direction as a mask: a stem
       // named in a block is tested against each one there before it, itself
       // among them (a stem twice in a block meets itself).
+      // Each direction's edges at hand for the loop; a stem3 trio meets
+      // nothing.
       uint64_t block[3] = {0, 0, 0};
       const uint32_t limit[3] = {0, uint32_t(hc), uint32_t(vc)};
+      const int16_t* const los[3] = {nullptr, lo, lo + hc};
+      const int16_t* const his[3] = {nullptr, hi, hi + hc};
       for (int i = 0; i < h->replace.count; ++i) {
         const REPLACERECORD& r = h->replace.data[i];
         if (r.type == 255) {
@@ -1099,9 +1103,16 @@ bool GLYPH::HasHintConflicts() const {
         if (r.type != 1 && r.type != 2) continue;
         const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
         if (index >= limit[r.type]) continue;
-        for (uint64_t rest = block[r.type]; rest; rest &= rest - 1)
-          if (overlaps(r.type, int(index), __builtin_ctzll(rest))) return true;
-        block[r.type] |= uint64_t(1) << index;
+        uint64_t rest = block[r.type];
+        block[r.type] = rest | uint64_t(1) << index;
+        if (!rest || trio[r.type]) continue;
+        const int16_t* const l = los[r.type];
+        const int16_t* const u = his[r.type];
+        const int16_t a = l[index], b = u[index];
+        for (; rest; rest &= rest - 1) {
+          const unsigned other = unsigned(__builtin_ctzll(rest));
+          if (a <= u[other] && l[other] <= b) return true;
+        }
       }
       return false;
     }

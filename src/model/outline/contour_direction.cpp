@@ -450,14 +450,14 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
     if ((*at & 0xFF) != nMOVE) return -1;
     // The contour's sums and box in locals, which the compiler keeps in
     // registers; the loop below and close() get them back. The sums are
-    // kept apart by their factors (a curve's three terms times 12, 36 and
-    // 72, a line's cross product times 120) and put together where the
-    // contour ends: whole numbers, the same in any order.
-    int64_t penX = 0, penY = 0, ends = 0, thirds = 0, sixths = 0, lines = 0;
+    // kept apart by their factors (a curve's two terms times 12 and 36, a
+    // line's cross product times 120) and put together where the contour
+    // ends: whole numbers, the same in any order.
+    int64_t penX = 0, penY = 0, ends = 0, thirds = 0, lines = 0;
     HULL box1{};
     auto handBack = [&] {
       current = last = {int32_t(penX), int32_t(penY)};
-      area = 12 * (ends + 3 * thirds + 6 * sixths) + 120 * lines;
+      area = 12 * (ends + 3 * thirds) + 120 * lines;
       hull = box1;
     };
     for (; i < outline->nodeCount; ++i) {
@@ -467,11 +467,13 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
       if (type == nCURVE) {
         const int64_t bx = xy[2], by = xy[3], cx = xy[4], cy = xy[5];
         box1.Curve(xy);
-        // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd in fewer products.
-        const int64_t mx = 6 * bx + 3 * cx + px, my = 6 * by + 3 * cy + py;
+        // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd as two cross products:
+        // a (6b + 3c + d) + 3 (b + 2c)(c + d).
+        const int64_t tx = 2 * bx + cx, ty = 2 * by + cy;
+        const int64_t mx = 3 * tx + px, my = 3 * ty + py;
+        const int64_t ux = bx + 2 * cx, uy = by + 2 * cy, sx = cx + px, sy = cy + py;
         ends += penX * my - penY * mx;
-        thirds += bx * (cy + py) - by * (cx + px);
-        sixths += cx * py - cy * px;
+        thirds += ux * sy - uy * sx;
       } else if (type == nLINE) {
         box1.One(xy);
         lines += penX * py - penY * px;
@@ -480,13 +482,13 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
         // pending, its last node on the curve.
         if (k >= 0) {
           lines += penX * start.y - penY * start.x;
-          out[k].area = double(12 * (ends + 3 * thirds + 6 * sixths) + 120 * lines);
+          out[k].area = double(12 * (ends + 3 * thirds) + 120 * lines);
           out[k].hull = box1.Box();
           out[k].turnedStart = {int32_t(penX), int32_t(penY)};
         }
         if (++k >= room) return -1;
         out[k].start = start = {int32_t(px), int32_t(py)};
-        ends = thirds = sixths = lines = 0;
+        ends = thirds = lines = 0;
         box1.Start(xy);
       } else if (type == nOFF) {
         break;
@@ -542,9 +544,9 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
         grow(c);
         grow(p);
       }
-      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd in fewer products.
+      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd as two cross products (see above).
       const LONGPOINT m{6 * b.x + 3 * c.x + p.x, 6 * b.y + 3 * c.y + p.y}, cp{c.x + p.x, c.y + p.y};
-      area += 12 * (Cross(current, m) + 3 * Cross(b, cp) + 6 * Cross(c, p));
+      area += 12 * (Cross(current, m) + 3 * Cross(LONGPOINT{b.x + 2 * c.x, b.y + 2 * c.y}, cp));
       current = p;
     } else if (type == nOFF) {
       if (kLayers == 1)

@@ -636,6 +636,8 @@ TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
       {"negative width apart", 100, -50, 20, 20, {}, false},
       {"overlapping in separate blocks", 0, 100, 50, 100, {{1, 0}, {255, 4}, {1, 1}}, false},
       {"overlapping in one block", 0, 100, 50, 100, {{1, 1}, {1, 0}}, true},
+      {"touching in one block", 0, 100, 100, 20, {{1, 0}, {1, 1}}, true},
+      {"touching in one block, named the other way round", 0, 100, 100, 20, {{1, 1}, {1, 0}}, true},
       // An edge past 32767 wraps, as the hint's own 16 bits do.
       {"an edge wrapping round", 32000, 1000, 0, 10, {}, true},
       {"one stem twice in a block", 0, 100, 101, 20, {{1, 0}, {1, 0}}, true},
@@ -724,6 +726,13 @@ TEST(GlyphHints, AStem3TrioAsReadIsNoConflict) {
     hints->AddHint(c.kind, Hint(1, c.middle, 56).data());
     hints->AddHint(c.kind, Hint(1, 347, 28).data());
     if (c.fourth) hints->AddHint(c.kind, Hint(1, 600, 30).data());
+    // The same with all of them in one block of a replacement table.
+    GLYPH blocked(g);
+    for (int i = 0; i < (c.fourth ? 4 : 3); ++i) {
+      const REPLACERECORD r{uint16_t(c.kind), i};
+      blocked.GetHints()->replace.Append(&r, 1);
+    }
+    EXPECT_EQ(blocked.HasHintConflicts(), c.conflict);
     g.UpdateHintReplaceFlags();
     EXPECT_EQ((g.flags & GLYPH::gfHintConflict) != 0, c.conflict);
     g.BuildHintReplacement();

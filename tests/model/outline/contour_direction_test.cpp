@@ -285,6 +285,12 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       {"quadratic just smaller", "M 0 0 L 200 0 Q 200 200 M 1000 0 L 1000 134 L 1100 134 L 1100 0", 1},
       {"cubic just larger", "M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 305 L 1100 305 L 1100 0", 0},
       {"cubic just smaller", "M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 306 L 1100 306 L 1100 0", 1},
+      // The same two after a small quadratic contour, read by the walk
+      // that takes over at the first off-curve point.
+      {"cubic just larger after a quadratic",
+       "M 2000 0 Q 2000 10 L 2010 10 M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 305 L 1100 305 L 1100 0", 0},
+      {"cubic just smaller after a quadratic",
+       "M 2000 0 Q 2000 10 L 2010 10 M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 306 L 1100 306 L 1100 0", 1},
   };
   for (const auto& c : cases) {
     CONTOUR outline(1);
