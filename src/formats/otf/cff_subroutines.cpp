@@ -996,7 +996,9 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     size_t open = 0;  // the places that may still be taken
-    uint32_t spare = count - need;
+    // The places that may be found held before too few are left, signed
+    // so that the walk ends where it goes below zero.
+    int32_t spare = int32_t(count - need);
     const uint64_t runBits = (uint64_t(1) << c.length) - 1;
     // Its bounds taken first: the candidate's fields would otherwise be
     // read again after each place written.
@@ -1005,7 +1007,7 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
       places[open] = p;
       if ((heldFrom(p) & runBits) == 0) {
         ++open;
-      } else if (spare-- == 0) {
+      } else if (--spare < 0) {
         break;
       }
     }
