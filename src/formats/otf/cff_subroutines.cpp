@@ -324,7 +324,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 #if defined(__SSE2__)
   // Below where sixteen bytes may still be read at once within the table.
   const size_t room = size - begin >= 16 ? size - begin - 15 : 0;
-  const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(char(247));
+  // A byte moved by 96 is below 87 as a signed byte just where it was
+  // 32 to 246, a one-byte operand.
+  const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(87);
 #endif
   while (pos < length) {
     // The operands, then the operator.
@@ -337,9 +339,8 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       // operation, as one at a time would.
       if (bytes == 1 && (wide || pos < room)) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
-        const __m128i other =
-            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
-        const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
+        const __m128i one = _mm_cmplt_epi8(_mm_add_epi8(x, move), bound);
+        const uint32_t ones = uint32_t(std::countr_one(unsigned(_mm_movemask_epi8(one))));
         pos += ones;
         args += int(ones);
         if (pos >= length) return false;  // no operator after them
@@ -995,7 +996,9 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     size_t open = 0;  // the places that may still be taken
-    uint32_t spare = count - need;
+    // The places that may be found held before too few are left, signed
+    // so that the walk ends where it goes below zero.
+    int32_t spare = int32_t(count - need);
     const uint64_t runBits = (uint64_t(1) << c.length) - 1;
     // Its bounds taken first: the candidate's fields would otherwise be
     // read again after each place written.
@@ -1004,7 +1007,7 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
       places[open] = p;
       if ((heldFrom(p) & runBits) == 0) {
         ++open;
-      } else if (spare-- == 0) {
+      } else if (--spare < 0) {
         break;
       }
     }

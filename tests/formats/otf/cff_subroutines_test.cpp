@@ -280,6 +280,7 @@ std::vector<SetCase> SetCases() {
   const std::string stems = "10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 hstemhm ";
   const std::string small = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 hstemhm ";
   const std::string curves = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 rrcurveto ";
+  const std::string edge = "#20 #f6 #f700 #fa00 #fb00 #fe00 rrcurveto #f6 #20 #ff00010000 #fe00 #f700 #20 rrcurveto ";
   const std::string middle = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 99 18 19 20 21 22 23 24 rrcurveto ";
   std::vector<SetCase> cases = {
       {"one run in two glyphs", {"0 0 rmoveto " + a + b + "endchar", "5 5 rmoveto " + a + b + "5 vlineto endchar"}, 1},
@@ -300,6 +301,13 @@ std::vector<SetCase> SetCases() {
       {"long runs of small operands",
        {small + "hintmask #FFC0 " + curves + "endchar", small + "hintmask #FFC0 " + curves + "9 hlineto endchar",
         "5 5 rmoveto " + curves + "endchar"},
+       1},
+      // Operands at each end of each size (one byte 32 and 246, two bytes
+      // from 247 to 254, five bytes from 255) next to one another, each
+      // two-byte one ending in a zero, which read as an operator refuses
+      // the glyph.
+      {"operands at the ends of their sizes",
+       {"0 0 rmoveto " + edge + b + "endchar", "5 5 rmoveto " + edge + b + "5 vlineto endchar"},
        1},
       // Curves of 25 bytes alike in their first sixteen and last eight
       // bytes: only the byte between tells them apart.
