@@ -149,16 +149,16 @@ bool CFF_INDEX::Read(const uint8_t* t, uint32_t size, uint32_t& pos, int& error)
     return false;
   }
   offsets.resize(size_t(count) + 1);
-  // Offsets count from 1 and must rise; the data they cover must be there.
-  // Each is read, checked and made to count from the table's start in one
-  // pass.
+  // Offsets count from 1 and must rise; the data they cover must be there
+  // (it is when the last offset's is, the others being below it). Each is
+  // read, checked and made to count from the table's start in one pass.
   const uint8_t* at = t + pos;
   const uint32_t dataStart = uint32_t(pos + table) - 1;
   const uint64_t most = uint64_t(size) - dataStart;
   uint32_t last = 1;
   bool good = true;
   auto take = [&](size_t i, uint32_t v) {
-    good &= v >= last && v <= most;
+    good &= v >= last;
     last = v;
     offsets[i] = v + dataStart;
   };
@@ -177,7 +177,7 @@ bool CFF_INDEX::Read(const uint8_t* t, uint32_t size, uint32_t& pos, int& error)
         take(i, uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
       break;
   }
-  if (!good) {
+  if (!good || last > most) {
     error = kCffBadIndex;
     count = 0;
     offsets.clear();
