@@ -149,22 +149,40 @@ bool CFF_INDEX::Read(const uint8_t* t, uint32_t size, uint32_t& pos, int& error)
     return false;
   }
   offsets.resize(size_t(count) + 1);
-  for (size_t i = 0; i <= count; ++i) {
-    uint32_t v = 0;
-    for (int k = 0; k < offSize; ++k) v = (v << 8) | t[pos + i * size_t(offSize) + size_t(k)];
-    offsets[i] = v;
+  // Offsets count from 1 and must rise; the data they cover must be there
+  // (it is when the last offset's is, the others being below it). Each is
+  // read, checked and made to count from the table's start in one pass.
+  const uint8_t* at = t + pos;
+  const uint32_t dataStart = uint32_t(pos + table) - 1;
+  const uint64_t most = uint64_t(size) - dataStart;
+  uint32_t last = 1;
+  bool good = true;
+  auto take = [&](size_t i, uint32_t v) {
+    good &= v >= last;
+    last = v;
+    offsets[i] = v + dataStart;
+  };
+  switch (offSize) {
+    case 1:
+      for (size_t i = 0; i <= count; ++i) take(i, at[i]);
+      break;
+    case 2:
+      for (size_t i = 0; i <= count; ++i, at += 2) take(i, uint32_t(at[0]) << 8 | at[1]);
+      break;
+    case 3:
+      for (size_t i = 0; i <= count; ++i, at += 3) take(i, uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2]);
+      break;
+    default:
+      for (size_t i = 0; i <= count; ++i, at += 4)
+        take(i, uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
+      break;
   }
-  pos = uint32_t(pos + table);
-  // Offsets count from 1 and must rise; the data they cover must be there.
-  const uint32_t dataStart = pos - 1;
-  for (size_t i = 0; i <= count; ++i)
-    if (offsets[i] < 1 || (i > 0 && offsets[i] < offsets[i - 1]) || uint64_t(dataStart) + offsets[i] > size) {
-      error = kCffBadIndex;
-      count = 0;
-      offsets.clear();
-      return false;
-    }
-  for (uint32_t& o : offsets) o += dataStart;
+  if (!good || last > most) {
+    error = kCffBadIndex;
+    count = 0;
+    offsets.clear();
+    return false;
+  }
   pos = offsets[count];
   return true;
 }

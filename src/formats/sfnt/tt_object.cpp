@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/sfnt/ttf.h"
 
 namespace vx {
@@ -306,19 +310,61 @@ int TTF_TABLE::Reset() {
   return 1;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Adds the 16-bit lanes of the blocks of 16 bytes from `p` to `end` (a
+// whole number of pairs) to sums[0] and sums[2], and their high bytes to
+// sums[1] and sums[3]. Out of line, the sums stay in their registers
+// through the loop.
+[[gnu::noinline]] void AddBlockPairs(const uint8_t* p, const uint8_t* end, __m128i sums[4]) {
+  __m128i lanes0 = sums[0], high0 = sums[1], lanes1 = sums[2], high1 = sums[3];
+  for (; p != end; p += 32) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    lanes0 = _mm_add_epi16(lanes0, v0);
+    high0 = _mm_add_epi16(high0, _mm_srli_epi16(v0, 8));
+    lanes1 = _mm_add_epi16(lanes1, v1);
+    high1 = _mm_add_epi16(high1, _mm_srli_epi16(v1, 8));
+  }
+  sums[0] = lanes0, sums[1] = high0, sums[2] = lanes1, sums[3] = high1;
+}
+
+}  // namespace
+#endif
+
 uint32_t SfntChecksum(const uint8_t* bytes, size_t n) {
-  // Summed a word at a time into four lanes (the order of adding does not
-  // change a sum taken modulo 2^32).
-  uint32_t lanes[4] = {0, 0, 0, 0};
+  uint32_t sum = 0;
   size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (size_t k = 0; k < 4; ++k) {
-      uint32_t word;
-      std::memcpy(&word, bytes + i + 4 * k, 4);
-      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-      lanes[k] += word;
+#if defined(__SSE2__)
+  // The sum of the words is the sum of the bytes at each place in a word,
+  // each by its weight (2^24, 2^16, 2^8, 1), modulo 2^32. For at most 256
+  // blocks of 16 bytes at a time, the 16-bit lanes are added up as they
+  // are (modulo 2^16) and their high bytes apart: 255 * 256 fits in 16
+  // bits, so the low bytes' sums are the lanes' less 256 times the high
+  // bytes'. The lanes are then weighed and added to the sum.
+  while (i + 16 <= n) {
+    const size_t blocks = std::min<size_t>((n - i) / 16, 256);
+    const uint8_t* p = bytes + i;
+    __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    if (blocks % 2) {
+      sums[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sums[1] = _mm_srli_epi16(sums[0], 8);
+      p += 16;
     }
-  uint32_t sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    AddBlockPairs(p, p + blocks / 2 * 32, sums);
+    i += blocks * 16;
+    const __m128i odd = _mm_add_epi16(sums[1], sums[3]);
+    const __m128i even = _mm_sub_epi16(_mm_add_epi16(sums[0], sums[2]), _mm_slli_epi16(odd, 8));
+    alignas(16) uint16_t e[8], o[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(e), even);
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), odd);
+    // Lane j holds bytes 2j and 2j + 1 of a block: the first two bytes of
+    // a word when j is even, the last two when it is odd.
+    for (size_t j = 0; j < 8; j += 2)
+      sum += (uint32_t(e[j]) << 24) + (uint32_t(o[j]) << 16) + (uint32_t(e[j + 1]) << 8) + uint32_t(o[j + 1]);
+  }
+#endif
   for (; i + 4 <= n; i += 4) sum += GetU32BE(bytes + i);
   if (i < n) {
     uint8_t last[4] = {0, 0, 0, 0};

@@ -1043,3 +1043,48 @@ TEST(CffImport, CharsetNamesComeFromTheStringIndex) {
 
 }  // namespace
 }  // namespace vx
+
+// An INDEX of three items read with every offset size: the offsets come
+// back counting from the table's start, and an offset below 1, one that
+// falls back, or one past the data makes the INDEX bad, wherever it is.
+TEST(CffImport, IndexOffsetsAreCheckedWithEverySize) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> offsets;
+    bool good;
+  };
+  const Case cases[] = {
+      {"rising", {1, 2, 4, 7}, true},
+      {"empty items", {1, 1, 1, 7}, true},
+      {"first below 1", {0, 2, 4, 7}, false},
+      {"middle falls back", {1, 4, 3, 7}, false},
+      {"last falls back", {1, 2, 4, 3}, false},
+      {"last past the data", {1, 2, 4, 8}, false},
+      {"middle past the data", {1, 9, 4, 7}, false},
+      {"huge", {1, 2, 0xFFFFFFFFu, 7}, false},
+  };
+  for (int offSize = 1; offSize <= 4; ++offSize)
+    for (const Case& c : cases) {
+      if (offSize < 4 && c.offsets[2] > 0xFFFFFFu) continue;
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(offSize));
+      std::vector<uint8_t> b = {0xEE, 0, 3, uint8_t(offSize)};  // one byte before the INDEX
+      for (uint32_t o : c.offsets)
+        for (int k = offSize - 1; k >= 0; --k) b.push_back(uint8_t(o >> (8 * k)));
+      const size_t data = b.size();
+      for (int i = 0; i < 6; ++i) b.push_back(uint8_t('a' + i));
+      vx::CFF_INDEX index;
+      uint32_t pos = 1;
+      int error = 0;
+      ASSERT_EQ(index.Read(b.data(), uint32_t(b.size()), pos, error), c.good);
+      if (!c.good) {
+        EXPECT_EQ(error, vx::kCffBadIndex);
+        EXPECT_EQ(index.count, 0);
+        EXPECT_TRUE(index.offsets.empty());
+        continue;
+      }
+      ASSERT_EQ(index.count, 3);
+      ASSERT_EQ(index.offsets.size(), 4u);
+      for (size_t i = 0; i < 4; ++i) EXPECT_EQ(index.offsets[i], data - 1 + c.offsets[i]);
+      EXPECT_EQ(pos, b.size());
+    }
+}

@@ -76,6 +76,24 @@ TEST(TTFTable, ChecksumIsTheSumOfBigEndianWords) {
     }
 }
 
+// Long runs: bytes of 0xFF fill the sums of many blocks to the top, and
+// lengths around the groups of blocks summed together come out whole.
+TEST(TTFTable, ChecksumOfLongRuns) {
+  auto reference = [](const uint8_t* b, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += uint32_t(b[i]) << (24 - 8 * (i % 4));
+    return sum;
+  };
+  std::vector<uint8_t> ones(3 * 4096 + 64, 0xFF), mixed(ones.size());
+  for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = uint8_t((i * 2654435761u) >> 13);
+  for (const std::vector<uint8_t>* bytes : {&ones, &mixed})
+    for (size_t n : {size_t(4095), size_t(4096), size_t(4097), size_t(4111), size_t(4112), size_t(8192 + 17),
+                     size_t(12288), size_t(12288 + 63)})
+      for (size_t start = 0; start < 2; ++start)
+        EXPECT_EQ(vx::SfntChecksum(bytes->data() + start, n), reference(bytes->data() + start, n))
+            << (bytes == &ones ? "ones " : "mixed ") << n << " " << start;
+}
+
 TEST(TTFTable, ZeroLengthCountsAsLoaded) {
   TTF_TABLE t(FourCC("abcd"), nullptr, 0, 0, 0);
   EXPECT_TRUE(t.loaded);
