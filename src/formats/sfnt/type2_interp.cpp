@@ -604,6 +604,29 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   exactX[0] = exact[0][0], exactY[0] = exact[0][1];
 }
 
+namespace {
+// The first block of a glyph's hints of one kind, as EXARRAY::Grow would
+// make it (the same capacity, zero bytes past the first n records, which the
+// caller writes), from malloc: calloc passes over the allocator's cache.
+// False when the array has a block already or its default item is not all
+// zero bytes.
+bool FirstHintBlock(EXARRAY<SHINT>& hints, int n) {
+  const SHINT& d = hints.defaultItem;
+  if (hints.data || hints.capacity != 0 || d.position != 0 || d.width != 0) return false;
+  const int32_t step = hints.growStep;
+  const int64_t wanted = (int64_t(n) + step - 1) / step * step;
+  if (wanted > INT32_MAX) return false;
+  const size_t bytes = size_t(wanted) * size_t(hints.recordBytes);
+  void* block = std::malloc(bytes);
+  if (!block) return false;
+  const size_t written = size_t(n) * size_t(hints.recordBytes);
+  std::memset(static_cast<char*>(block) + written, 0, bytes - written);
+  hints.data = static_cast<SHINT*>(block);
+  hints.capacity = int32_t(wanted);
+  return true;
+}
+}  // namespace
+
 int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
@@ -617,7 +640,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const int first = width ? 1 : 0, pairs = std::max(0, (depth - first) / 2);
   SHINT* direct = nullptr;
   if (kept && pairs > 0 && kept->itemsPerRecord == masterCount) {
-    kept->Grow(pairs);
+    if (!FirstHintBlock(*kept, pairs)) kept->Grow(pairs);
     direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
   // Whole operands of a one-master font (nearly every stem operator): the
