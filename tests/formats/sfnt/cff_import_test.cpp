@@ -520,6 +520,18 @@ TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
        {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}},
        {{32768, 1 << 16}}},
       {"0.5 10 hstemhm 10 20 hintmask 0xC0", {{0, 10}}, {{10, 20}}, {{32768, 10 << 16}}, {{10 << 16, 20 << 16}}},
+      // Whole stems of both kinds and of several operators before the
+      // first fractional one, and whole ones after it.
+      {"10 20 hstemhm 30 5 hstemhm 5 6 vstemhm 0.5 1 hintmask 0xF0 7 8 vstem",
+       {{10, 20}, {30, 5}},
+       {{5, 6}, {0, 1}, {7, 8}},
+       {{10 << 16, 20 << 16}, {30 << 16, 5 << 16}},
+       {{5 << 16, 6 << 16}, {32768, 1 << 16}, {7 << 16, 8 << 16}}},
+      {"32000 1000 5000 10 hstem 20 30 hstem 7 8 vstem 1 0.5 hstem",
+       {{32000, 1000}, {-27536, 10}, {20, 30}, {1, 0}},
+       {{7, 8}},
+       {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}, {20 << 16, 30 << 16}, {1 << 16, 32768}},
+       {{7 << 16, 8 << 16}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
