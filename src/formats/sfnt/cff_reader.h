@@ -273,6 +273,11 @@ class CFF_READER {
   // and whether one has a fraction.
   std::vector<int32_t> exactStems_[2];
   bool fractionalStems_ = false;
+  // By kind, the first of the glyph's hints whose edges are not in
+  // exactStems_ yet (all from there on are whole), or -1 when it holds all.
+  int32_t edgesFromHint_[2] = {-1, -1};
+  // Puts the edges of those hints into exactStems_.
+  void EdgesFromHints(const GLYPH* g);
 };
 
 }  // namespace vx

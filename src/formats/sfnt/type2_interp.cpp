@@ -165,6 +165,7 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   exactUnkept_ = 0;
   exactStems_[0].clear();
   exactStems_[1].clear();
+  edgesFromHint_[0] = edgesFromHint_[1] = -1;
   fractionalStems_ = false;
   if (g) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
@@ -226,6 +227,7 @@ void CFF_READER::TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v
   }
   exactStems_[0].clear();
   exactStems_[1].clear();
+  edgesFromHint_[0] = edgesFromHint_[1] = -1;
   fractionalStems_ = false;
 }
 
@@ -604,6 +606,44 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   exactX[0] = exact[0][0], exactY[0] = exact[0][1];
 }
 
+namespace {
+// The first block of a glyph's hints of one kind, as EXARRAY::Grow would
+// make it (the same capacity, zero bytes past the first n records, which the
+// caller writes), from malloc: calloc passes over the allocator's cache.
+// False when the array has a block already or its default item is not all
+// zero bytes.
+bool FirstHintBlock(EXARRAY<SHINT>& hints, int n) {
+  const SHINT& d = hints.defaultItem;
+  if (hints.data || hints.capacity != 0 || d.position != 0 || d.width != 0) return false;
+  const int32_t step = hints.growStep;
+  const int64_t wanted = (int64_t(n) + step - 1) / step * step;
+  if (wanted > INT32_MAX) return false;
+  const size_t bytes = size_t(wanted) * size_t(hints.recordBytes);
+  void* block = std::malloc(bytes);
+  if (!block) return false;
+  const size_t written = size_t(n) * size_t(hints.recordBytes);
+  std::memset(static_cast<char*>(block) + written, 0, bytes - written);
+  hints.data = static_cast<SHINT*>(block);
+  hints.capacity = int32_t(wanted);
+  return true;
+}
+}  // namespace
+
+void CFF_READER::EdgesFromHints(const GLYPH* g) {
+  for (int kind = 1; kind <= 2; ++kind) {
+    int32_t& from = edgesFromHint_[kind - 1];
+    if (from < 0) continue;
+    const EXARRAY<SHINT>* hints = g->hints->Hints(kind);
+    std::vector<int32_t>& edges = exactStems_[kind - 1];
+    for (int32_t i = from; i < hints->count; ++i) {
+      const SHINT& h = hints->data[size_t(i) * size_t(hints->itemsPerRecord)];
+      edges.push_back(h.position * 65536);
+      edges.push_back(h.width * 65536);
+    }
+    from = -1;
+  }
+}
+
 int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
@@ -617,7 +657,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const int first = width ? 1 : 0, pairs = std::max(0, (depth - first) / 2);
   SHINT* direct = nullptr;
   if (kept && pairs > 0 && kept->itemsPerRecord == masterCount) {
-    kept->Grow(pairs);
+    if (!FirstHintBlock(*kept, pairs)) kept->Grow(pairs);
     direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
   // Whole operands of a one-master font (nearly every stem operator): the
@@ -627,6 +667,27 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   // stack of them leaves 32 bits (where the rounding below would clamp).
   if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
     std::vector<int32_t>& edges = exactStems_[kind - 1];
+    // Each edge here is its hint's value in 16.16 (a whole sum in the 16-bit
+    // range is the hint as stored, and one outside it is the hint's own).
+    // While no stem of the glyph has a fraction its edges are never read,
+    // so those of a glyph's first stems of a kind are left to be made from
+    // the hints if a fractional stem comes (EdgesFromHints).
+    int32_t& fromHint = edgesFromHint_[kind - 1];
+    if (!fractionalStems_ && (fromHint >= 0 || edges.empty())) {
+      if (fromHint < 0) fromHint = kept->count;
+      int64_t pos = 0, wid = 0;
+      for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+        pos += wid + integers[i];
+        wid = integers[i + 1];
+        direct[k].position = int16_t(pos);
+        direct[k].width = Wrap16(wid);
+      }
+      (kind == 1 ? hstems : vstems) += pairs;
+      kept->count += pairs;
+      depth = width ? 1 : 0;
+      WidthRule(g, width);
+      return 0;
+    }
     const size_t at = edges.size();
     edges.resize(at + 2 * size_t(pairs));
     int32_t* edge = edges.data() + at;
@@ -649,6 +710,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   }
   // The stems of `count` masters: called with a constant 1 for a one-master
   // glyph (nearly all), whose loops over masters it drops.
+  if (kept && masters == 1) EdgesFromHints(g);
   auto run = [&](const int count) __attribute__((always_inline)) {
     double pos[kMaxMasters], wid[kMaxMasters];
     for (int m = 0; m < count; ++m) pos[m] = wid[m] = 0;

@@ -520,6 +520,18 @@ TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
        {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}},
        {{32768, 1 << 16}}},
       {"0.5 10 hstemhm 10 20 hintmask 0xC0", {{0, 10}}, {{10, 20}}, {{32768, 10 << 16}}, {{10 << 16, 20 << 16}}},
+      // Whole stems of both kinds and of several operators before the
+      // first fractional one, and whole ones after it.
+      {"10 20 hstemhm 30 5 hstemhm 5 6 vstemhm 0.5 1 hintmask 0xF0 7 8 vstem",
+       {{10, 20}, {30, 5}},
+       {{5, 6}, {0, 1}, {7, 8}},
+       {{10 << 16, 20 << 16}, {30 << 16, 5 << 16}},
+       {{5 << 16, 6 << 16}, {32768, 1 << 16}, {7 << 16, 8 << 16}}},
+      {"32000 1000 5000 10 hstem 20 30 hstem 7 8 vstem 1 0.5 hstem",
+       {{32000, 1000}, {-27536, 10}, {20, 30}, {1, 0}},
+       {{7, 8}},
+       {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}, {20 << 16, 30 << 16}, {1 << 16, 32768}},
+       {{7 << 16, 8 << 16}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -536,6 +548,57 @@ TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
       if (const int32_t* e = g->ExactStems(kind))
         for (size_t i = 0; i < got.size(); ++i) gotExact.emplace_back(e[2 * i], e[2 * i + 1]);
       EXPECT_EQ(gotExact, wantExact) << kind;
+    }
+  }
+}
+
+// The stems of a glyph go straight into its hint tables: the first block of
+// each is as large as the table's own growth makes it, and every record past
+// the stems holds the default (all zero bytes), so that a hint added later
+// starts from it. Whole and fractional operands, one and two masters, and a
+// second stem operator of a kind (which grows the block made by the first).
+TEST(Type2Charstrings, StemsFillAFreshHintBlockAsItsGrowthWould) {
+  const struct {
+    int stems;        // hstem pairs
+    int more;         // hstem pairs of a second operator (hintmask's implicit vstems when negative)
+    bool fractional;  // operands with a fraction (the general path)
+    int masters;
+  } cases[] = {
+      {1, 0, false, 1}, {15, 0, false, 1}, {16, 0, false, 1}, {17, 0, false, 1}, {3, 0, true, 1},
+      {17, 0, true, 1}, {1, 0, false, 2},  {9, 0, false, 2},  {3, 14, false, 1}, {2, -3, false, 1},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.stems; ++i) text += std::to_string(i + 1) + (c.fractional ? ".5 " : " ") + "2 ";
+    text += c.more < 0 ? "hstemhm " : "hstem ";
+    for (int i = 0; i < std::abs(c.more); ++i) text += "3 4 ";
+    if (c.more > 0) text += "hstem ";
+    if (c.more < 0) text += "hintmask 0xFF ";
+    text += "0 0 rmoveto endchar";
+    SCOPED_TRACE(text + " masters " + std::to_string(c.masters));
+    CFF_READER reader;
+    reader.masters = c.masters;
+    GLYPH g(c.masters);
+    g.hints = new GLYPHHINTS(c.masters);
+    const Bytes cs = Asm(text);
+    ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
+    for (int kind = 1; kind <= 2; ++kind) {
+      const EXARRAY<SHINT>& hints = *g.hints->Hints(kind);
+      const int want = kind == 1 ? c.stems + std::max(c.more, 0) : std::max(-c.more, 0);
+      ASSERT_EQ(hints.count, want) << kind;
+      // The capacity a table of the same records reaches by growing to them.
+      EXARRAY<SHINT> grown(c.masters);
+      if (kind == 1 && c.more > 0) grown.SetSize(c.stems);
+      grown.Grow(want - grown.count);
+      EXPECT_EQ(hints.capacity, grown.capacity) << kind;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(hints.data);
+      const size_t used = size_t(hints.count) * size_t(hints.recordBytes);
+      const size_t all = size_t(hints.capacity) * size_t(hints.recordBytes);
+      for (size_t b = used; b < all; ++b) ASSERT_EQ(bytes[b], 0) << kind << " byte " << b;
+      for (int i = 0; i < hints.count; ++i)
+        for (int m = 0; m < c.masters; ++m)
+          ASSERT_EQ(hints.data[size_t(i) * size_t(c.masters) + size_t(m)].width, i < (kind == 1 ? c.stems : 0) ? 2 : 4)
+              << kind << " stem " << i;
     }
   }
 }
