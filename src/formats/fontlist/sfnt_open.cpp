@@ -16,7 +16,9 @@ FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* 
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
   std::unique_ptr<OT_DATA> layout;
   if (options.TTIReadOT && options.TTIReadBinaryOT) layout = std::make_unique<OT_DATA>();
-  auto font = std::make_unique<FONT>(1);
+  // No encoding is read here: the cmap's own replaces it, and a font without
+  // one takes the standard encoding once the import is done.
+  auto font = std::make_unique<FONT>(0);
   vx::OTF_READER reader;
   reader.layout = layout.get();
   vx::SFNTIMPORTNOTES found;
@@ -40,12 +42,14 @@ FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* 
   // The binary layout tables stay only when they are to be written back as
   // they were; otherwise the feature code stands for them.
   if (!(options.TTIReadBinaryOT && options.TTIStoreBinaryOT)) font->RemoveBinaryLayoutTables(false);
-  // The second encoding starts as a copy of the font's own.
-  if (font->encoding) {
-    delete font->customEncoding;
-    font->customEncoding = new ENCODING();
-    font->customEncoding->Assign(font->encoding);
+  if (!font->encoding) {
+    font->encoding = new ENCODING();
+    FONT::FillEncoding(1, font->encoding, font->customEncoding);
   }
+  // The second encoding starts as a copy of the font's own.
+  delete font->customEncoding;
+  font->customEncoding = new ENCODING();
+  font->customEncoding->Assign(font->encoding);
   font->MapCellsByEncoding();
   return font.release();
 }

@@ -924,7 +924,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
       uint32_t u = c;
       if (macRoman_) u = c < 256 && macPage ? uint32_t(macPage[1 + c]) : 0xFFFFFFFFu;
       if (u != 0xFFFFFFFFu && u != 0xFFFF) {
-        g->AddUnicode(u);
+        g->AddUnicode(u, false);
         nameFor(g, u);
         defaultChar(g, u);
       }
@@ -938,7 +938,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
           if (gid == 0 || gid >= uint32_t(glyphCount)) continue;
           GLYPH* g = font->GetGlyph(int(gid));
           if (!g) continue;
-          if (g->FindUnicode(c) < 0) g->AddUnicode(c);
+          if (g->FindUnicode(c) < 0) g->AddUnicode(c, false);
           nameFor(g, c);
           defaultChar(g, c);
         }
@@ -951,13 +951,14 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
         if (gid == 0 || gid >= uint32_t(glyphCount)) continue;
         GLYPH* g = font->GetGlyph(int(gid));
         if (!g) continue;
-        if (g->FindUnicode(c) < 0) g->AddUnicode(c);
+        if (g->FindUnicode(c) < 0) g->AddUnicode(c, false);
         if (!g->name || !g->name[0]) {
           char name[32];
           std::snprintf(name, sizeof name, "u%X", c);
           g->SetName(name, false);
         }
       }
+  // Every glyph's name match, for the values added above as well.
   for (int i = 0; i < glyphCount; ++i)
     if (GLYPH* g = font->GetGlyph(i)) g->UpdateNameMatch();
   font->encoding->FillUnicodes();

@@ -273,7 +273,8 @@ class GLYPH : public CONTOUR {
   void SetName(const char* text, bool updateMatch);
   uint32_t GetUnicode(int i) const;
   int FindUnicode(uint32_t u) const;
-  bool AddUnicode(uint32_t u);
+  // updateMatch false leaves the name match to the caller's UpdateNameMatch.
+  bool AddUnicode(uint32_t u, bool updateMatch = true);
   bool RemoveUnicodeAt(int i);
   bool SetUnicodeAt(uint32_t value, int i);
   int UnicodeCount() const;

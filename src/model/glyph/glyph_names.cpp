@@ -47,7 +47,7 @@ int GLYPH::FindUnicode(uint32_t u) const {
   return -1;
 }
 
-bool GLYPH::AddUnicode(uint32_t u) {
+bool GLYPH::AddUnicode(uint32_t u, bool updateMatch) {
   if (u == 0xFFFFFFFFu) return false;
   if (unicodes) {
     if (FindUnicode(u) >= 0 || unicode >= 64) return false;
@@ -74,7 +74,7 @@ bool GLYPH::AddUnicode(uint32_t u) {
       unicode = 1;
     }
   }
-  UpdateNameMatch();
+  if (updateMatch) UpdateNameMatch();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // files fail with a message that says why.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,11 +18,13 @@
 #include "formats/native/kzd_file.h"
 #include "formats/sfnt/sfnt_test_util.h"
 #include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/file_contents.h"
+#include "support/font_fixture.h"
 #include "support/freetype_font.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
@@ -455,3 +458,87 @@ TEST(SfntOpen, GlyphBoxesOfRealFontsAreAsPinned) {
 }
 
 }  // namespace
+
+// A font without a usable cmap (none, or one cut short) opens with the
+// standard encoding, its copy as the second encoding and its cells placed by
+// it; a font with one takes the encoding the cmap gives.
+TEST(SfntOpen, FontWithoutUsableCmapTakesTheStandardEncoding) {
+  const auto small = ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
+  const auto nimbus = ReadBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+  ASSERT_FALSE(small.empty());
+  ASSERT_FALSE(nimbus.empty());
+  // The directory entry of the cmap: its tag renamed, or its length cut to 4.
+  auto withCmap = [](std::vector<uint8_t> bytes, bool rename) {
+    const uint16_t n = uint16_t((bytes[4] << 8) | bytes[5]);
+    for (size_t i = 0; i < n; ++i)
+      if (std::memcmp(bytes.data() + 12 + 16 * i, "cmap", 4) == 0) {
+        if (rename)
+          bytes[12 + 16 * i] = 'x';
+        else
+          vx::PutU32BE(bytes.data() + 12 + 16 * i + 12, 4);
+      }
+    return bytes;
+  };
+  // The codes are named through the shipped encodings.
+  ASSERT_TRUE(ENCODINGLIBRARY::LoadFromFolders({DataPath("Encoding")}));
+  struct Unload {
+    ~Unload() { ENCODINGLIBRARY::Clear(); }
+  } unload;
+  ENCODING standard;
+  FONT::FillEncoding(1, &standard, nullptr);
+  ASSERT_EQ(standard.Count(), 256);
+  ASSERT_STREQ(standard.GetName(65), "A");
+  auto sameNames = [](const ENCODING& a, const ENCODING& b) {
+    if (a.Count() != b.Count()) return false;
+    for (int c = 0; c < a.Count(); ++c)
+      if ((a.GetName(c) == nullptr) != (b.GetName(c) == nullptr) ||
+          (a.GetName(c) && std::strcmp(a.GetName(c), b.GetName(c)) != 0))
+        return false;
+    return true;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* extension;
+    bool standard;
+  } cases[] = {
+      {"TrueType, no cmap", withCmap(small, true), "ttf", true},
+      {"TrueType, cmap cut short", withCmap(small, false), "ttf", true},
+      {"CFF, no cmap", withCmap(nimbus, true), "otf", true},
+      {"CFF, cmap cut short", withCmap(nimbus, false), "otf", true},
+      {"CFF, its cmap", nimbus, "otf", false},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir.path() / (std::string("font.") + c.extension);
+    WriteBytes(path, c.bytes);
+    auto o = Open(path.string());
+    ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+    const FONT* font = o->font;
+    ASSERT_NE(font->encoding, nullptr);
+    ASSERT_NE(font->customEncoding, nullptr);
+    EXPECT_EQ(font->encodingId, 1);
+    EXPECT_EQ(sameNames(*font->encoding, standard), c.standard);
+    // The copy names the unnamed codes as well.
+    ASSERT_EQ(font->customEncoding->Count(), font->encoding->Count());
+    for (int code = 0; code < font->encoding->Count(); ++code) {
+      if (const char* name = font->encoding->GetName(code)) {
+        EXPECT_STREQ(font->customEncoding->GetName(code), name);
+      }
+    }
+    // Every glyph the encoding names sits in its cell.
+    int placed = 0;
+    for (int code = 0; code < font->encoding->Count(); ++code) {
+      int g = -1;
+      const char* name = font->encoding->GetName(code);
+      if (!name || !font->FindGlyphByName(name, &g, 1)) continue;
+      int first = -1;
+      font->encoding->FindName(name, &first);
+      if (first != code) continue;
+      EXPECT_EQ(font->CellToGlyphIndex(code), g) << name;
+      ++placed;
+    }
+    EXPECT_GT(placed, 0);
+  }
+}

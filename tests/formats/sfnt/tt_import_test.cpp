@@ -27,6 +27,7 @@
 #include "platform/byte_order.h"
 #include "platform/cpu_count.h"
 #include "support/file_contents.h"
+#include "support/font_fixture.h"
 #include "support/freetype_font.h"
 #include "support/one_core.h"
 #include "support/outline_distance.h"
@@ -585,6 +586,26 @@ TEST(TrueTypeImport, EveryGlyphReadAsBefore) {
     }
     EXPECT_EQ(h, f.digest) << std::hex << "0x" << h;
   }
+}
+
+// After the cmap is read, every glyph's name match stands as its name and
+// values give it, as if each value had been added to the glyph by hand.
+class TrueTypeNameMatch : public FontTest {};
+TEST_F(TrueTypeNameMatch, EachGlyphMatchesAsItsNameAndValuesGive) {
+  auto r = Import(kDejaVu + "DejaVuSans.ttf", 0);
+  ASSERT_EQ(r->result, kTTImportOk);
+  int matching = 0, notMatching = 0;
+  for (int i = 0; i < r->font->GlyphCount(); ++i) {
+    const GLYPH* g = r->font->GetGlyph(i);
+    std::vector<uint32_t> codes;
+    for (int k = 0; k < g->UnicodeCount(); ++k) codes.push_back(g->GetUnicode(k));
+    std::unique_ptr<GLYPH> byHand(MakeGlyph(g->name, codes));
+    EXPECT_EQ(g->UnicodeMatchesName(), byHand->UnicodeMatchesName()) << i << " " << g->name;
+    (g->UnicodeMatchesName() ? matching : notMatching)++;
+  }
+  // The font has glyphs of both kinds.
+  EXPECT_GT(matching, 1000);
+  EXPECT_GT(notMatching, 0);
 }
 
 }  // namespace
