@@ -904,6 +904,30 @@ int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& code
   return added;
 }
 
+namespace {
+
+// Whether `made` is the map `source` gives with each glyph passed through
+// `remap` (and 0 where it maps none). Only the mapped codes of each are
+// visited: a map of the whole plane is not built to be compared.
+template <class Remap>
+bool IsRemapped(const std::vector<uint16_t>& made, const std::vector<uint16_t>& source, Remap&& remap) {
+  if (made.size() != source.size()) return false;
+  bool same = true;
+  size_t mapped = 0;
+  ForEachMapped(source, [&](uint32_t c, uint16_t g) {
+    const uint16_t to = remap(g);
+    same = same && made[c] == to;
+    mapped += to != 0;
+  });
+  if (!same) return false;
+  // Every code the source maps matches: `made` maps no other.
+  size_t own = 0;
+  ForEachMapped(made, [&](uint32_t, uint16_t) { ++own; });
+  return own == mapped;
+}
+
+}  // namespace
+
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph) {
   cmapTABLE from;
@@ -945,9 +969,9 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
           // An encoding the glyphs' Unicode values cannot give (the
           // Macintosh one of a font whose glyphs are those it was read
           // with) maps as the source's did.
+          if (have->format == src->format && IsRemapped(have->glyphMap, src->glyphMap, remap)) continue;
           std::vector<uint16_t> map(src->glyphMap.size(), 0);
           ForEachMapped(src->glyphMap, [&](uint32_t c, uint16_t g) { map[c] = remap(g); });
-          if (have->format == src->format && have->glyphMap == map) continue;
           if (!Fits(map, src->format)) continue;
           have->SetFormat(src->format);
           have->language = src->language;

@@ -221,6 +221,53 @@ TEST(cmapTABLE, SourceSubtablesAddingNothingLeaveTheTableAsItWas) {
   }
 }
 
+// The source's Macintosh map, its glyphs passed through the glyph map
+// (glyph 9 is not written), replaces a written one exactly when the two
+// differ: a code more or less on either side, or another glyph.
+TEST(cmapTABLE, SourceMacintoshMapReplacesAWrittenOneThatDiffers) {
+  using Map = std::vector<std::pair<uint32_t, uint16_t>>;
+  struct Case {
+    const char* what;
+    Map source, written;
+    int changed;
+  };
+  const Case cases[] = {
+      {"the same", {{0x41, 5}, {0xFF, 7}}, {{0x41, 5}, {0xFF, 7}}, 0},
+      {"a glyph not written left out", {{0x41, 5}, {0x80, 9}}, {{0x41, 5}}, 0},
+      {"a code the written one maps more", {{0x41, 5}}, {{0x41, 5}, {0x42, 6}}, 1},
+      {"a code the written one lacks", {{0x41, 5}, {0x80, 6}}, {{0x41, 5}}, 1},
+      {"another glyph", {{0x41, 5}}, {{0x41, 7}}, 1},
+      {"a written one mapping nothing", {{0x41, 5}}, {}, 1},
+      {"a glyph not written mapped", {{0x41, 5}, {0x80, 9}}, {{0x41, 5}, {0x80, 9}}, 1},
+  };
+  const auto glyph = [](uint32_t g) { return g == 9 ? -1 : int32_t(g); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTF source;
+    auto* from = source.Get<cmapTABLE>(kcmap);
+    from->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
+    auto* sourceMac = from->GetOrAddSubtable(1, 0, 6);
+    for (const auto& [code, g] : c.source) sourceMac->GlyphRef(code) = g;
+    const std::vector<uint8_t> bytes = TableBytes(from);
+    ASSERT_FALSE(bytes.empty());
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    written->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
+    auto* mac = written->GetOrAddSubtable(1, 0, 6);
+    for (const auto& [code, g] : c.written) mac->GlyphRef(code) = g;
+    EXPECT_EQ(AddSourceSubtables(*written, bytes, glyph), c.changed);
+    mac = cmapTABLE::FindSubtable(written, 1, 0);
+    ASSERT_NE(mac, nullptr);
+    Map got;
+    for (uint32_t code = 0; code < 256; ++code)
+      if (mac->Glyph(code)) got.emplace_back(code, mac->Glyph(code));
+    Map want;
+    for (const auto& [code, g] : c.changed ? c.source : c.written)
+      if (g != 9 || !c.changed) want.emplace_back(code, g);
+    EXPECT_EQ(got, want);
+  }
+}
+
 // A Unicode subtable the source has and the written cmap lacks takes the
 // written Unicode map: every code of its Unicode subtables, the first one's
 // glyph where they differ, whether the two maps are equal or not.
