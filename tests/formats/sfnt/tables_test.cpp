@@ -2,6 +2,8 @@
 // tables, each through its reader and writer.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
@@ -146,6 +148,56 @@ TEST(cmapTABLE, Format6RunsFromTheFirstCodeToTheLast) {
     ASSERT_NE(read, nullptr);
     for (uint32_t code = 0; code < 65536; ++code)
       ASSERT_EQ(read->Glyph(code), code == c.last ? 4 : code == c.first ? 3 : 0) << code;
+  }
+}
+
+// A decoded format 6 subtable maps its entries and nothing past them, yet
+// takes any code below 65,536 written to it afterwards: one set through
+// GlyphRef, one added as a Unicode code the compiler left out, each read
+// back and written out again. A subtable cut short is refused as before.
+TEST(cmapTABLE, DecodedFormat6TakesCodesPastItsEntries) {
+  struct Case {
+    uint16_t firstCode, entryCount;
+    uint32_t declared;  // entries the header claims (more: cut short)
+  };
+  const Case cases[] = {{0x20, 0xE0, 0xE0}, {0, 0, 0}, {0xFFF0, 0x20, 0x20}, {0x41, 1, 1}, {0x41, 4, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstCode) + "+" + std::to_string(c.entryCount));
+    SfntWriter w;
+    w.U16(0), w.U16(1), w.U16(0), w.U16(3), w.U32(12);
+    const size_t sub = w.Size();
+    w.U16(6), w.U16(0), w.U16(0), w.U16(c.firstCode), w.U16(uint16_t(c.declared));
+    for (uint32_t i = 0; i < c.entryCount; ++i) w.U16(uint16_t(i % 7 ? 100 + i : 0));
+    w.PutU16At(sub + 2, uint16_t(w.Size() - sub));
+    const auto want = [&](uint32_t code) -> uint16_t {
+      const uint32_t i = code - c.firstCode;
+      return code >= c.firstCode && i < c.entryCount && i % 7 ? uint16_t(100 + i) : 0;
+    };
+    TTF font;
+    TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+    auto t = ReadTable<cmapTABLE>(font, w.bytes, in);
+    TTcmapSubtable* uni = cmapTABLE::FindSubtable(t.get(), 0, 3);
+    ASSERT_NE(uni, nullptr);
+    if (c.declared != c.entryCount) {
+      EXPECT_NE(t->error, 0);
+      EXPECT_EQ(uni->glyphMap.size(), 65536u);
+      continue;
+    }
+    ASSERT_EQ(t->error, 0);
+    for (uint32_t code = 0; code < 65536; ++code) ASSERT_EQ(uni->Glyph(code), want(code)) << code;
+    uni->GlyphRef(0xFFFE) = 9;
+    const std::map<uint32_t, uint16_t> missing = {{0x1000, 77}, {0x10000, 78}};
+    EXPECT_EQ(AddUnicodeCodes(*t, missing), 1);
+    EXPECT_EQ(uni->Glyph(0xFFFE), 9);
+    EXPECT_EQ(uni->Glyph(0x1000), 77);
+    std::vector<uint8_t> bytes = t->Encode().bytes;
+    TTF_FILE_RAM again(bytes.data(), int32_t(bytes.size()));
+    auto back = ReadTable<cmapTABLE>(font, bytes, again);
+    ASSERT_EQ(back->error, 0);
+    const TTcmapSubtable* read = cmapTABLE::FindSubtable(back.get(), 0, 3);
+    ASSERT_NE(read, nullptr);
+    for (uint32_t code = 0; code < 65536; ++code)
+      ASSERT_EQ(read->Glyph(code), code == 0xFFFE ? 9 : code == 0x1000 ? 77 : want(code)) << code;
   }
 }
 
