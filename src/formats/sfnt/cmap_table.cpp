@@ -131,6 +131,11 @@ void TTcmapSubtable::Assign(const TTObject& source) {
 }
 
 void TTcmapSubtable::SetFormat(uint16_t f) {
+  ClearFor(f);
+  glyphMap.assign(mapSize, 0);
+}
+
+void TTcmapSubtable::ClearFor(uint16_t f) {
   glyphMap.clear();
   groups.clear();
   rawBytes.clear();
@@ -141,13 +146,17 @@ void TTcmapSubtable::SetFormat(uint16_t f) {
     mapSize = 256;
   else if (f == 2 || f == 4 || f == 6)
     mapSize = 65536;
-  glyphMap.assign(mapSize, 0);
 }
 
 uint16_t& TTcmapSubtable::GlyphRef(uint32_t code) {
   if (format == 12 || code >= glyphMap.size()) {
-    scratch_ = 0;
-    return scratch_;
+    const uint32_t plane = format == 0 ? 256 : format == 2 || format == 4 || format == 6 ? 65536 : 0;
+    // A subtable given no format (format 0 without its map) holds none.
+    if (code >= plane || (format == 0 && glyphMap.empty())) {
+      scratch_ = 0;
+      return scratch_;
+    }
+    glyphMap.resize(plane, 0);
   }
   return glyphMap[code];
 }
@@ -185,14 +194,21 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at, TTFault* fault) {
   if (f < 8) {
     uint16_t len = r.U16();
     uint16_t lang = r.U16();
-    SetFormat(f);
+    // A format 6 map is made once its codes are known.
+    if (f == 6)
+      ClearFor(f);
+    else
+      SetFormat(f);
     length = len;
     language = lang;
   } else {
     format = f;
   }
   // Past here no format reads a subtable whose header is cut short.
-  if (r.Failed()) return cut(r.Pos(), "the subtable's header");
+  if (r.Failed()) {
+    if (f == 6) glyphMap.assign(mapSize, 0);
+    return cut(r.Pos(), "the subtable's header");
+  }
   switch (f) {
     case 0:
       for (uint32_t c = 0; c < 256; ++c) glyphMap[c] = r.U8();
@@ -270,10 +286,18 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at, TTFault* fault) {
     }
     case 6: {
       uint16_t firstCode = r.U16(), entryCount = r.U16();
-      // Entries past code 0xFFFF do not fit the map and are dropped.
-      if (r.Failed()) return cut(r.Pos(), "the subtable's header");
-      if (!r.Need(2ull * entryCount))
+      // Entries past code 0xFFFF do not fit the map and are dropped. The
+      // map ends at the last code (a subtable not read keeps the whole
+      // plane's): the codes past it are unmapped.
+      if (r.Failed()) {
+        glyphMap.assign(mapSize, 0);
+        return cut(r.Pos(), "the subtable's header");
+      }
+      if (!r.Need(2ull * entryCount)) {
+        glyphMap.assign(mapSize, 0);
         return pastEnd(r.Pos(), std::to_string(entryCount) + " entries", 2ull * entryCount);
+      }
+      glyphMap.assign(std::min<uint32_t>(mapSize, uint32_t(firstCode) + entryCount), 0);
       for (uint32_t i = 0; i < entryCount; ++i) {
         uint16_t g = r.U16();
         if (uint32_t(firstCode) + i < 65536) glyphMap[firstCode + i] = g;
@@ -517,7 +541,8 @@ void TTcmapSubtable::Encode(SfntWriter& w) {
         }
       }
       last = first;
-      for (uint32_t c = 65535; c > first && first != 0xFFFF; --c) {
+      // The codes past the map are unmapped: the search starts at its end.
+      for (uint32_t c = std::min<uint32_t>(65535, uint32_t(glyphMap.size()) - 1); c > first && first != 0xFFFF; --c) {
         if ((c & 63) == 63 && c - 63 > first && c < glyphMap.size() && NoCodeMapped64(glyphMap.data() + (c - 63))) {
           c -= 63;
           continue;
@@ -894,8 +919,8 @@ int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& code
       sub->mapSize = uint32_t(sub->groups.size());
     } else if (sub->format == 4 || sub->format == 6) {
       for (const auto& [code, g] : missing)
-        if (code < sub->glyphMap.size() && !sub->glyphMap[code]) {
-          sub->glyphMap[code] = g;
+        if (code < 65536 && !sub->Glyph(code)) {
+          sub->GlyphRef(code) = g;
           ++added;
         }
     }
@@ -903,6 +928,30 @@ int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& code
   if (added) written.state = ttsChanged;
   return added;
 }
+
+namespace {
+
+// Whether `made` is the map `source` gives with each glyph passed through
+// `remap` (and 0 where it maps none), a code past either map unmapped.
+// Only the mapped codes of each are visited: a map of the whole plane is
+// not built to be compared.
+template <class Remap>
+bool IsRemapped(const std::vector<uint16_t>& made, const std::vector<uint16_t>& source, Remap&& remap) {
+  bool same = true;
+  size_t mapped = 0;
+  ForEachMapped(source, [&](uint32_t c, uint16_t g) {
+    const uint16_t to = remap(g);
+    same = same && (c < made.size() ? made[c] : 0) == to;
+    mapped += to != 0;
+  });
+  if (!same) return false;
+  // Every code the source maps matches: `made` maps no other.
+  size_t own = 0;
+  ForEachMapped(made, [&](uint32_t, uint16_t) { ++own; });
+  return own == mapped;
+}
+
+}  // namespace
 
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph) {
@@ -945,9 +994,9 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
           // An encoding the glyphs' Unicode values cannot give (the
           // Macintosh one of a font whose glyphs are those it was read
           // with) maps as the source's did.
+          if (have->format == src->format && IsRemapped(have->glyphMap, src->glyphMap, remap)) continue;
           std::vector<uint16_t> map(src->glyphMap.size(), 0);
           ForEachMapped(src->glyphMap, [&](uint32_t c, uint16_t g) { map[c] = remap(g); });
-          if (have->format == src->format && have->glyphMap == map) continue;
           if (!Fits(map, src->format)) continue;
           have->SetFormat(src->format);
           have->language = src->language;

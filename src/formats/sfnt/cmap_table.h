@@ -47,6 +47,8 @@ class TTcmapSubtable : public TTObject {
   void Assign(const TTObject& source) override;
 
   void SetFormat(uint16_t format);
+  // The map entry of `code`; a map shorter than its format's plane (a
+  // decoded format 6 one ends at its last code) grows to hold it.
   uint16_t& GlyphRef(uint32_t code);
   uint16_t Glyph(uint32_t code) const;
   TTcmapTable* AddEncoding(uint16_t platform, uint16_t encoding);
@@ -70,6 +72,8 @@ class TTcmapSubtable : public TTObject {
   std::vector<uint8_t> rawBytes;
 
  private:
+  // SetFormat without making the map.
+  void ClearFor(uint16_t format);
   uint16_t scratch_ = 0;
 };
 

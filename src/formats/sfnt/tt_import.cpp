@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -704,15 +705,22 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
     const bool bitmaps = !bitmapOnlyTables.empty() && IsEmbeddedBitmapTable(tag);
     if (!all && !layout && !program && !bitmaps && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
-    std::vector<uint8_t> bytes(t->sourceLength);
-    if (file->Seek(int32_t(t->sourceOffset), 0) != int32_t(t->sourceOffset) ||
-        file->Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
-      continue;
+    // A table the directory's reader does not decode holds its bytes as
+    // read from this file: they are kept without reading them again.
+    std::vector<uint8_t> bytes;
+    const bool read = typeid(*t) == typeid(TTF_TABLE) && t->loaded && t->data.size() == t->sourceLength;
+    if (!read) {
+      bytes.resize(t->sourceLength);
+      if (file->Seek(int32_t(t->sourceOffset), 0) != int32_t(t->sourceOffset) ||
+          file->Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+        continue;
+    }
+    const std::vector<uint8_t>& kept = read ? t->data : bytes;
     auto* record = new TT_CUSTOM_TABLE();
     uint8_t tagBytes[4];
     PutU32BE(tagBytes, tag);
     record->tag = GetU32LE(tagBytes);
-    record->SetData(bytes.data(), int(bytes.size()));
+    record->SetData(kept.data(), int(kept.size()));
     font->storedTables.Append(&record, 1);
   }
 }

@@ -13,6 +13,9 @@
 
 namespace vx {
 
+// The largest piece ReadValues asks of a file at once.
+constexpr uint32_t kReadPiece = 32752;
+
 // ------------------------------------------------------------------ TTObject
 
 TTObject::~TTObject() { TTObject::DeleteChildren(); }
@@ -110,7 +113,7 @@ uint32_t TTStreamed::ReadValues(void* destination, int width, uint32_t count) {
     uint64_t total = uint64_t(count) * uint32_t(width);
     uint64_t done = 0;
     while (done < total) {
-      int32_t chunk = int32_t(std::min<uint64_t>(total - done, 32752));
+      int32_t chunk = int32_t(std::min<uint64_t>(total - done, kReadPiece));
       int32_t got = f->Read(out + done, chunk);
       if (got != chunk) {
         error = tteShort;
@@ -234,6 +237,22 @@ bool TTF_TABLE::ReadTableBytes(std::vector<uint8_t>& bytes) {
     const uint8_t* from = ram->block + ram->position;
     bytes.assign(from, from + sourceLength);
     ram->position += int32_t(sourceLength);
+    return true;
+  }
+  // A buffered file's window is appended to the vector in the pieces
+  // ReadValues would read, so the file is left as it would leave it.
+  if (auto* buffered = dynamic_cast<TTF_FILE_BUFFERED*>(inputFile)) {
+    bytes.reserve(sourceLength);
+    for (uint32_t done = 0; done < sourceLength;) {
+      const int32_t chunk = int32_t(std::min<uint32_t>(sourceLength - done, kReadPiece));
+      if (buffered->ReadAppend(bytes, chunk) != chunk) {
+        // Sized as ReadValues leaves it: what was read, then zeros.
+        bytes.resize(sourceLength);
+        SetFailure(tteShort, 0, "the file cannot be read");
+        return false;
+      }
+      done += uint32_t(chunk);
+    }
     return true;
   }
   bytes.resize(sourceLength);

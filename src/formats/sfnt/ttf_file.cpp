@@ -256,6 +256,32 @@ int32_t TTF_FILE_BUFFERED::Read(void* buffer, int32_t count) {
   return int32_t(n);
 }
 
+int32_t TTF_FILE_BUFFERED::ReadAppend(std::vector<uint8_t>& out, int32_t count) {
+  if (count > kWindow) {
+    const size_t had = out.size();
+    out.resize(had + size_t(count));
+    const int32_t n = Read(out.data() + had, count);
+    out.resize(had + size_t(std::max(n, 0)));
+    return n;
+  }
+  // As Read, for a count the window can hold.
+  if (descriptor_ < 0 || WriteOnly() || count <= 0) return 0;
+  if (position >= fileSize) {
+    status = 1;
+    return 0;
+  }
+  if (windowLength - offsetInWindow < count) Fill(position, true);
+  int32_t n = std::min(count, windowLength - offsetInWindow);
+  if (n <= 0) {
+    status = 1;
+    return 0;
+  }
+  out.insert(out.end(), window_ + offsetInWindow, window_ + offsetInWindow + n);
+  offsetInWindow += n;
+  position += n;
+  return n;
+}
+
 int32_t TTF_FILE_BUFFERED::Write(const void* bytes, int32_t count) {
   if (descriptor_ < 0 || count <= 0) return 0;
   if (count <= kWindow) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -85,6 +86,9 @@ class TTF_FILE_BUFFERED : public TTF_FILE {
 
   int32_t Write(const void* bytes, int32_t count) override;
   int32_t Read(void* buffer, int32_t count) override;
+  // Read, the bytes appended to `out`: a table's bytes go from the window
+  // into their vector without the vector first being cleared to zeros.
+  int32_t ReadAppend(std::vector<uint8_t>& out, int32_t count);
   int32_t Seek(int32_t offset, int whence) override;
   int32_t Tell() override;
   int32_t GetLength() override;

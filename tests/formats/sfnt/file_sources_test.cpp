@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 #include "formats/sfnt/tt_object.h"
@@ -119,10 +121,10 @@ TEST(TTFFilePc, ReadsWritesAndMeasures) {
   EXPECT_EQ(missing.Tell(), 0);
 }
 
-// A block in memory seen only through the reads every source has.
+// A source seen only through the reads every source has.
 class ReadsOnly : public TTF_FILE {
  public:
-  explicit ReadsOnly(TTF_FILE_RAM& ram) : ram_(ram) {}
+  explicit ReadsOnly(TTF_FILE& ram) : ram_(ram) {}
   int32_t Write(const void* bytes, int32_t count) override { return ram_.Write(bytes, count); }
   int32_t Read(void* buffer, int32_t count) override { return ram_.Read(buffer, count); }
   int32_t Seek(int32_t offset, int whence) override { return ram_.Seek(offset, whence); }
@@ -131,7 +133,7 @@ class ReadsOnly : public TTF_FILE {
   void Close() override {}
 
  private:
-  TTF_FILE_RAM& ram_;
+  TTF_FILE& ram_;
 };
 
 // A table's bytes come out of a block in memory (the caller's, or an owned
@@ -165,6 +167,43 @@ TEST(TableBytes, MemoryGivesWhatItsReadsGive) {
       EXPECT_EQ(fastBlock->Tell(), plainBlock->Tell());
       EXPECT_EQ(fastBlock->status, plainBlock->status);
     }
+}
+
+// A table's bytes come out of a buffered file as through its plain reads:
+// tables within the window, across it and longer than it, one past the
+// end, and one of a file cut short after it was opened (the read fails).
+// The file is left where the plain reads leave it, so the next read gives
+// the same bytes.
+TEST(TableBytes, BufferedFileGivesWhatItsReadsGive) {
+  std::vector<uint8_t> data(200000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + (i >> 8));
+  TempDir tmp;
+  const auto p = tmp.path() / "table.bin";
+  struct Case {
+    uint32_t offset, length;
+    int64_t cutTo;  // the file's length once opened (negative: as written)
+  } cases[] = {{0, 12, -1},  {100, 40000, -1},   {60000, 10000, -1},    {1000, 150000, -1},  {199990, 10, -1},
+               {500, 0, -1}, {199000, 5000, -1}, {1000, 150000, 90000}, {70000, 100, 70050}, {100, 32752 * 2, 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length) + " cut " + std::to_string(c.cutTo));
+    WriteBytes(p, data);
+    TTF_FILE_BUFFERED plainFile(p.string(), O_RDONLY), fastFile(p.string(), O_RDONLY);
+    if (c.cutTo >= 0) std::filesystem::resize_file(p, uint64_t(c.cutTo));
+    ReadsOnly plain(plainFile);
+    TTF_TABLE want(0x74657374, nullptr, c.length, 0, c.offset), got(0x74657374, nullptr, c.length, 0, c.offset);
+    want.inputFile = &plain;
+    got.inputFile = &fastFile;
+    std::vector<uint8_t> wantBytes = {1, 2}, gotBytes = wantBytes;
+    EXPECT_EQ(got.ReadTableBytes(gotBytes), want.ReadTableBytes(wantBytes));
+    EXPECT_EQ(gotBytes, wantBytes);
+    EXPECT_EQ(got.error, want.error);
+    EXPECT_EQ(got.failureReason, want.failureReason);
+    EXPECT_EQ(fastFile.Tell(), plainFile.Tell());
+    EXPECT_EQ(fastFile.status, plainFile.status);
+    uint8_t wantNext[16] = {}, gotNext[16] = {};
+    EXPECT_EQ(fastFile.Read(gotNext, 16), plainFile.Read(wantNext, 16));
+    EXPECT_TRUE(std::equal(std::begin(gotNext), std::end(gotNext), std::begin(wantNext)));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // tables, each through its reader and writer.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
@@ -149,6 +151,56 @@ TEST(cmapTABLE, Format6RunsFromTheFirstCodeToTheLast) {
   }
 }
 
+// A decoded format 6 subtable maps its entries and nothing past them, yet
+// takes any code below 65,536 written to it afterwards: one set through
+// GlyphRef, one added as a Unicode code the compiler left out, each read
+// back and written out again. A subtable cut short is refused as before.
+TEST(cmapTABLE, DecodedFormat6TakesCodesPastItsEntries) {
+  struct Case {
+    uint16_t firstCode, entryCount;
+    uint32_t declared;  // entries the header claims (more: cut short)
+  };
+  const Case cases[] = {{0x20, 0xE0, 0xE0}, {0, 0, 0}, {0xFFF0, 0x20, 0x20}, {0x41, 1, 1}, {0x41, 4, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstCode) + "+" + std::to_string(c.entryCount));
+    SfntWriter w;
+    w.U16(0), w.U16(1), w.U16(0), w.U16(3), w.U32(12);
+    const size_t sub = w.Size();
+    w.U16(6), w.U16(0), w.U16(0), w.U16(c.firstCode), w.U16(uint16_t(c.declared));
+    for (uint32_t i = 0; i < c.entryCount; ++i) w.U16(uint16_t(i % 7 ? 100 + i : 0));
+    w.PutU16At(sub + 2, uint16_t(w.Size() - sub));
+    const auto want = [&](uint32_t code) -> uint16_t {
+      const uint32_t i = code - c.firstCode;
+      return code >= c.firstCode && i < c.entryCount && i % 7 ? uint16_t(100 + i) : 0;
+    };
+    TTF font;
+    TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+    auto t = ReadTable<cmapTABLE>(font, w.bytes, in);
+    TTcmapSubtable* uni = cmapTABLE::FindSubtable(t.get(), 0, 3);
+    ASSERT_NE(uni, nullptr);
+    if (c.declared != c.entryCount) {
+      EXPECT_NE(t->error, 0);
+      EXPECT_EQ(uni->glyphMap.size(), 65536u);
+      continue;
+    }
+    ASSERT_EQ(t->error, 0);
+    for (uint32_t code = 0; code < 65536; ++code) ASSERT_EQ(uni->Glyph(code), want(code)) << code;
+    uni->GlyphRef(0xFFFE) = 9;
+    const std::map<uint32_t, uint16_t> missing = {{0x1000, 77}, {0x10000, 78}};
+    EXPECT_EQ(AddUnicodeCodes(*t, missing), 1);
+    EXPECT_EQ(uni->Glyph(0xFFFE), 9);
+    EXPECT_EQ(uni->Glyph(0x1000), 77);
+    std::vector<uint8_t> bytes = t->Encode().bytes;
+    TTF_FILE_RAM again(bytes.data(), int32_t(bytes.size()));
+    auto back = ReadTable<cmapTABLE>(font, bytes, again);
+    ASSERT_EQ(back->error, 0);
+    const TTcmapSubtable* read = cmapTABLE::FindSubtable(back.get(), 0, 3);
+    ASSERT_NE(read, nullptr);
+    for (uint32_t code = 0; code < 65536; ++code)
+      ASSERT_EQ(read->Glyph(code), code == 0xFFFE ? 9 : code == 0x1000 ? 77 : want(code)) << code;
+  }
+}
+
 // The source's Macintosh subtable joins a written cmap only while the
 // source's Unicode map is the written one: every code of the written
 // format 4 map counts, wherever it falls in the plane, also beside a
@@ -218,6 +270,53 @@ TEST(cmapTABLE, SourceSubtablesAddingNothingLeaveTheTableAsItWas) {
     const std::vector<uint8_t> before = written->Encode().bytes;
     EXPECT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 0);
     EXPECT_EQ(written->Encode().bytes, before);
+  }
+}
+
+// The source's Macintosh map, its glyphs passed through the glyph map
+// (glyph 9 is not written), replaces a written one exactly when the two
+// differ: a code more or less on either side, or another glyph.
+TEST(cmapTABLE, SourceMacintoshMapReplacesAWrittenOneThatDiffers) {
+  using Map = std::vector<std::pair<uint32_t, uint16_t>>;
+  struct Case {
+    const char* what;
+    Map source, written;
+    int changed;
+  };
+  const Case cases[] = {
+      {"the same", {{0x41, 5}, {0xFF, 7}}, {{0x41, 5}, {0xFF, 7}}, 0},
+      {"a glyph not written left out", {{0x41, 5}, {0x80, 9}}, {{0x41, 5}}, 0},
+      {"a code the written one maps more", {{0x41, 5}}, {{0x41, 5}, {0x42, 6}}, 1},
+      {"a code the written one lacks", {{0x41, 5}, {0x80, 6}}, {{0x41, 5}}, 1},
+      {"another glyph", {{0x41, 5}}, {{0x41, 7}}, 1},
+      {"a written one mapping nothing", {{0x41, 5}}, {}, 1},
+      {"a glyph not written mapped", {{0x41, 5}, {0x80, 9}}, {{0x41, 5}, {0x80, 9}}, 1},
+  };
+  const auto glyph = [](uint32_t g) { return g == 9 ? -1 : int32_t(g); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTF source;
+    auto* from = source.Get<cmapTABLE>(kcmap);
+    from->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
+    auto* sourceMac = from->GetOrAddSubtable(1, 0, 6);
+    for (const auto& [code, g] : c.source) sourceMac->GlyphRef(code) = g;
+    const std::vector<uint8_t> bytes = TableBytes(from);
+    ASSERT_FALSE(bytes.empty());
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    written->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
+    auto* mac = written->GetOrAddSubtable(1, 0, 6);
+    for (const auto& [code, g] : c.written) mac->GlyphRef(code) = g;
+    EXPECT_EQ(AddSourceSubtables(*written, bytes, glyph), c.changed);
+    mac = cmapTABLE::FindSubtable(written, 1, 0);
+    ASSERT_NE(mac, nullptr);
+    Map got;
+    for (uint32_t code = 0; code < 256; ++code)
+      if (mac->Glyph(code)) got.emplace_back(code, mac->Glyph(code));
+    Map want;
+    for (const auto& [code, g] : c.changed ? c.source : c.written)
+      if (g != 9 || !c.changed) want.emplace_back(code, g);
+    EXPECT_EQ(got, want);
   }
 }
 

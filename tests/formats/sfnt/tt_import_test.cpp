@@ -333,14 +333,27 @@ TEST_F(TrueTypeFixture, CancelDeletesTheFont) {
   EXPECT_EQ(r->font, nullptr);
 }
 
-// Stored tables never include those the export rebuilds from the font.
+// Stored tables never include those the export rebuilds from the font,
+// and each holds its bytes as the file has them (those decoded on reading,
+// cmap and name, and those kept as read alike).
 TEST(TrueTypeImport, StoredTablesLeaveOutRebuiltTables) {
   auto r = Import(kDejaVu + "DejaVuSans.ttf", kTTIStoreTables | kTTIReadBinaryOT);
   ASSERT_EQ(r->result, kTTImportOk);
+  const std::vector<uint8_t> file = ReadBytes(kDejaVu + "DejaVuSans.ttf");
+  std::map<uint32_t, std::vector<uint8_t>> inFile;
+  for (uint32_t i = 0; i < GetU16BE(file.data() + 4); ++i) {
+    const uint8_t* rec = file.data() + 12 + 16 * i;
+    const uint32_t at = GetU32BE(rec + 8), length = GetU32BE(rec + 12);
+    inFile[GetU32BE(rec)].assign(file.begin() + at, file.begin() + at + length);
+  }
   std::set<std::string> tags;
   for (int i = 0; i < r->font->storedTables.count; ++i) {
-    const uint32_t t = r->font->storedTables.data[i]->tag;
+    const TT_CUSTOM_TABLE* stored = r->font->storedTables.data[i];
+    const uint32_t t = stored->tag;
     tags.insert(std::string{char(t), char(t >> 8), char(t >> 16), char(t >> 24)});
+    ASSERT_EQ(inFile.count(stored->FileTag()), 1u);
+    EXPECT_TRUE(std::vector<uint8_t>(stored->data, stored->data + stored->length) == inFile[stored->FileTag()])
+        << tags.size();
   }
   for (const char* rebuilt : {"glyf", "loca", "head", "hhea", "maxp", "hmtx", "post", "hdmx", "LTSH", "VDMX"})
     EXPECT_EQ(tags.count(rebuilt), 0u) << rebuilt;
