@@ -1046,8 +1046,35 @@ bool GLYPH::KeepsStem3(int kind) const {
 
 namespace {
 
-// Whether the stems of a one-layer glyph without links conflict, each
-// stem's edges in order found once (as Overlap orders them) into lo and hi,
+// A stem's edges in order (as Overlap orders them).
+struct EDGES {
+  int16_t lo, hi;
+};
+[[gnu::always_inline]] inline EDGES EdgesOf(const SHINT& s) {
+  const int16_t a = s.position, b = static_cast<int16_t>(s.position + s.width);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+// Whether any two stems of a direction of a one-layer glyph without links
+// and without a table meet (the few there are, read where they are).
+[[gnu::always_inline]] inline bool OneLayerPairsMeet(const GLYPHHINTS* h, int hc, int vc, const bool trio[3]) {
+  const int count[3] = {0, hc, vc};
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (trio[kind]) continue;
+    const SHINT* hint = h->Hints(kind)->data;
+    for (int a = 1; a < count[kind]; ++a) {
+      const EDGES ea = EdgesOf(hint[a]);
+      for (int b = 0; b < a; ++b) {
+        const EDGES eb = EdgesOf(hint[b]);
+        if (ea.lo <= eb.hi && eb.lo <= ea.hi) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the stems of a one-layer glyph without links and with a table
+// conflict, each stem's edges in order found once (as Overlap orders them) into lo and hi,
 // which have room for hc + vc.
 [[gnu::always_inline]] inline bool OneLayerConflicts(const GLYPHHINTS* h, int hc, int vc, const bool trio[3],
                                                      int16_t* lo, int16_t* hi) {
@@ -1065,18 +1092,6 @@ namespace {
     const size_t at = kind == 2 ? size_t(hc) : 0;
     return !trio[kind] && lo[at + size_t(a)] <= hi[at + size_t(b)] && lo[at + size_t(b)] <= hi[at + size_t(a)];
   };
-  // Without a table any two stems of a direction meet.
-  if (h->replace.count == 0) {
-    for (int kind = 1; kind <= 2; ++kind) {
-      if (trio[kind]) continue;
-      const int16_t* const l = kind == 2 ? lo + hc : lo;
-      const int16_t* const u = kind == 2 ? hi + hc : hi;
-      for (int a = 1; a < count[kind]; ++a)
-        for (int b = 0; b < a; ++b)
-          if (l[a] <= u[b] && l[b] <= u[a]) return true;
-    }
-    return false;
-  }
   if (hc > 64 || vc > 64) return StemsConflict(h, count, overlaps);
   // With a table, each block's stems of a direction as a mask: a stem
   // named in a block is tested against each one there before it, itself
@@ -1139,6 +1154,7 @@ bool GLYPH::HasHintConflicts() const {
     // One layer (most glyphs): one pair of hints to compare, their edges on
     // the stack for the usual few dozen.
     if (L == 1) {
+      if (h->replace.count == 0) return OneLayerPairsMeet(h, hc, vc, trio);
       if (size_t(hc) + size_t(vc) > 128) return ManyOneLayerConflicts(h, hc, vc, trio);
       int16_t lo[128], hi[128];
       return OneLayerConflicts(h, hc, vc, trio, lo, hi);
