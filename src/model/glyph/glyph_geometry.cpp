@@ -345,13 +345,14 @@ struct UNPLACED {
 
 #if defined(__SSE2__)
 // BoxOfCubicLayerOf for the unplaced points of a one-layer outline (what
-// measuring a font's glyphs reads most), the box kept as 16-bit lanes:
-// x and y of its low corner in turn in one vector, of its high corner in
-// another, so that a curve's end goes in with one step each and both its
-// controls are tested against the box with one comparison each way. The
-// points are 16-bit numbers: a box from `acc` beyond them is clamped to
-// their range, which tests them and adds them alike, and merged back at
-// the end.
+// measuring a font's glyphs reads most), the box kept as 16-bit lanes in
+// one vector: x and y of its high corner in turn in the low half, and of
+// its low corner, inverted (~v, which orders the other way round without
+// overflow), in the high half. A point goes in with one max, and a curve's
+// two controls, side by side and inverted alike, are tested against the
+// box with one comparison. The points are 16-bit numbers: a box from `acc`
+// beyond them is clamped to their range, which tests them and adds them
+// alike, and merged back at the end.
 bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
   const uint16_t* at = c->buffer;
   const int n = c->nodeCount;
@@ -369,19 +370,22 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
     }
   }
   auto clamp16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
-  auto corner = [](int16_t x, int16_t y) {
-    return _mm_shuffle_epi32(_mm_cvtsi32_si128(int(uint16_t(x)) | int(uint32_t(uint16_t(y)) << 16)), 0);
+  // The high half inverted.
+  const __m128i invert = _mm_set_epi32(-1, -1, 0, 0);
+  auto corners = [invert](int16_t l, int16_t t, int16_t r, int16_t b) {
+    return _mm_xor_si128(_mm_setr_epi16(r, b, r, b, l, t, l, t), invert);
   };
-  auto point = [](const int16_t* xy) {
+  auto point = [invert](const int16_t* xy) {
     int v;
     std::memcpy(&v, xy, sizeof v);
-    return _mm_shuffle_epi32(_mm_cvtsi32_si128(v), 0);
+    return _mm_xor_si128(_mm_shuffle_epi32(_mm_cvtsi32_si128(v), 0), invert);
   };
-  __m128i lo = corner(clamp16(acc.l), clamp16(acc.t)), hi = corner(clamp16(acc.r), clamp16(acc.b));
-  if (any) {
-    lo = _mm_min_epi16(lo, _mm_setzero_si128());
-    hi = _mm_max_epi16(hi, _mm_setzero_si128());
-  }
+  __m128i box = corners(clamp16(acc.l), clamp16(acc.t), clamp16(acc.r), clamp16(acc.b));
+  if (any) box = _mm_max_epi16(box, invert);  // (0, 0) inverted high
+  auto minX = [&] { return int16_t(~_mm_extract_epi16(box, 4)); };
+  auto minY = [&] { return int16_t(~_mm_extract_epi16(box, 5)); };
+  auto maxX = [&] { return int16_t(_mm_extract_epi16(box, 0)); };
+  auto maxY = [&] { return int16_t(_mm_extract_epi16(box, 1)); };
   const int16_t* from = nullptr;  // the point a curve starts from, (0, 0) when none
   for (int i = 0; i < n && at; ++i) {
     const uint16_t header = *at;
@@ -389,19 +393,15 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
     at += 1 + 2 * (header & 0x0F);
     const int type = header & 0xFF;
     if (type == nCURVE) {
-      const __m128i p = point(xy);
-      lo = _mm_min_epi16(lo, p);
-      hi = _mm_max_epi16(hi, p);
-      // The controls in the low four lanes, tested against the box's.
-      const __m128i controls = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
-      const __m128i out = _mm_or_si128(_mm_cmpgt_epi16(lo, controls), _mm_cmpgt_epi16(controls, hi));
-      if (__builtin_expect((_mm_movemask_epi8(out) & 0xFF) != 0, 0)) {
-        BoxAcc box{int16_t(_mm_extract_epi16(lo, 0)), int16_t(_mm_extract_epi16(lo, 1)),
-                   int16_t(_mm_extract_epi16(hi, 0)), int16_t(_mm_extract_epi16(hi, 1))};
-        AddCurveExtremes(box, from ? LONGPOINT(from[0], from[1]) : LONGPOINT(0, 0), LONGPOINT(xy[2], xy[3]),
+      box = _mm_max_epi16(box, point(xy));
+      // The controls twice, the second time inverted, tested against the box.
+      const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
+      const __m128i controls = _mm_xor_si128(_mm_unpacklo_epi64(two, two), invert);
+      if (__builtin_expect(_mm_movemask_epi8(_mm_cmpgt_epi16(controls, box)) != 0, 0)) {
+        BoxAcc solved{minX(), minY(), maxX(), maxY()};
+        AddCurveExtremes(solved, from ? LONGPOINT(from[0], from[1]) : LONGPOINT(0, 0), LONGPOINT(xy[2], xy[3]),
                          LONGPOINT(xy[4], xy[5]), LONGPOINT(xy[0], xy[1]));
-        lo = corner(clamp16(box.l), clamp16(box.t));
-        hi = corner(clamp16(box.r), clamp16(box.b));
+        box = corners(clamp16(solved.l), clamp16(solved.t), clamp16(solved.r), clamp16(solved.b));
         acc.solved = true;  // told even where the walk stops at an off-curve point
       }
       from = xy;
@@ -409,9 +409,7 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
       // A move that draws nothing: the node before this move (a record of
       // one point, just before it) a move too.
       if (type == nMOVE && from == xy - 3 && (uint16_t(from[-1]) & 0xFF) == nMOVE) acc.stray = true;
-      const __m128i p = point(xy);
-      lo = _mm_min_epi16(lo, p);
-      hi = _mm_max_epi16(hi, p);
+      box = _mm_max_epi16(box, point(xy));
       from = xy;
     } else if (type == nOFF) {
       return false;
@@ -426,10 +424,10 @@ bool BoxOfCubicRecords(const CONTOUR* c, BoxAcc& acc) {
   // A point went in where one was read (`from` is set with each, a curve
   // that comes first among them).
   if (from) {
-    acc.l = std::min<int32_t>(acc.l, int16_t(_mm_extract_epi16(lo, 0)));
-    acc.t = std::min<int32_t>(acc.t, int16_t(_mm_extract_epi16(lo, 1)));
-    acc.r = std::max<int32_t>(acc.r, int16_t(_mm_extract_epi16(hi, 0)));
-    acc.b = std::max<int32_t>(acc.b, int16_t(_mm_extract_epi16(hi, 1)));
+    acc.l = std::min<int32_t>(acc.l, minX());
+    acc.t = std::min<int32_t>(acc.t, minY());
+    acc.r = std::max<int32_t>(acc.r, maxX());
+    acc.b = std::max<int32_t>(acc.b, maxY());
   }
   return true;
 }

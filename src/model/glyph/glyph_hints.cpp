@@ -1044,78 +1044,122 @@ bool GLYPH::KeepsStem3(int kind) const {
   return SortedStem3(trio, hints->layers, kind == 2);
 }
 
+namespace {
+
+// A stem's edges in order (as Overlap orders them).
+struct EDGES {
+  int16_t lo, hi;
+};
+[[gnu::always_inline]] inline EDGES EdgesOf(const SHINT& s) {
+  const int16_t a = s.position, b = static_cast<int16_t>(s.position + s.width);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+// Whether any two stems of a direction of a one-layer glyph without links
+// and without a table meet (the few there are, read where they are).
+[[gnu::always_inline]] inline bool OneLayerPairsMeet(const GLYPHHINTS* h, int hc, int vc, const bool trio[3]) {
+  const int count[3] = {0, hc, vc};
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (trio[kind]) continue;
+    const SHINT* hint = h->Hints(kind)->data;
+    for (int a = 1; a < count[kind]; ++a) {
+      const EDGES ea = EdgesOf(hint[a]);
+      for (int b = 0; b < a; ++b) {
+        const EDGES eb = EdgesOf(hint[b]);
+        if (ea.lo <= eb.hi && eb.lo <= ea.hi) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the stems of a one-layer glyph without links and with a table
+// conflict, each stem's edges in order found once (as Overlap orders them) into lo and hi,
+// which have room for hc + vc.
+[[gnu::always_inline]] inline bool OneLayerConflicts(const GLYPHHINTS* h, int hc, int vc, const bool trio[3],
+                                                     int16_t* lo, int16_t* hi) {
+  const int count[3] = {0, hc, vc};
+  for (int kind = 1; kind <= 2; ++kind) {
+    const SHINT* hint = h->Hints(kind)->data;
+    const size_t at = kind == 2 ? size_t(hc) : 0;
+    for (int i = 0; i < count[kind]; ++i) {
+      const int16_t a = hint[i].position, b = static_cast<int16_t>(hint[i].position + hint[i].width);
+      lo[at + size_t(i)] = std::min(a, b);
+      hi[at + size_t(i)] = std::max(a, b);
+    }
+  }
+  auto overlaps = [lo, hi, hc, &trio](int kind, int a, int b) {
+    const size_t at = kind == 2 ? size_t(hc) : 0;
+    return !trio[kind] && lo[at + size_t(a)] <= hi[at + size_t(b)] && lo[at + size_t(b)] <= hi[at + size_t(a)];
+  };
+  if (hc > 64 || vc > 64) return StemsConflict(h, count, overlaps);
+  // With a table, each block's stems of a direction as a mask: a stem
+  // named in a block is tested against each one there before it, itself
+  // among them (a stem twice in a block meets itself).
+  // Each direction's edges at hand for the loop; a stem3 trio meets
+  // nothing.
+  uint64_t block[3] = {0, 0, 0};
+  const uint32_t limit[3] = {0, uint32_t(hc), uint32_t(vc)};
+  const int16_t* const los[3] = {nullptr, lo, lo + hc};
+  const int16_t* const his[3] = {nullptr, hi, hi + hc};
+  for (int i = 0; i < h->replace.count; ++i) {
+    const REPLACERECORD& r = h->replace.data[i];
+    if (r.type == 255) {
+      block[1] = block[2] = 0;
+      continue;
+    }
+    if (r.type != 1 && r.type != 2) continue;
+    const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
+    if (index >= limit[r.type]) continue;
+    uint64_t rest = block[r.type];
+    block[r.type] = rest | uint64_t(1) << index;
+    if (!rest || trio[r.type]) continue;
+    const int16_t* const l = los[r.type];
+    const int16_t* const u = his[r.type];
+    const int16_t a = l[index], b = u[index];
+    for (; rest; rest &= rest - 1) {
+      const unsigned other = unsigned(__builtin_ctzll(rest));
+      if (a <= u[other] && l[other] <= b) return true;
+    }
+  }
+  return false;
+}
+
+// The same for more stems than the stack holds.
+[[gnu::noinline]] bool ManyOneLayerConflicts(const GLYPHHINTS* h, int hc, int vc, const bool trio[3]) {
+  const size_t stems = size_t(hc) + size_t(vc);
+  std::vector<int16_t> lo(stems), hi(stems);
+  return OneLayerConflicts(h, hc, vc, trio, lo.data(), hi.data());
+}
+
+}  // namespace
+
 bool GLYPH::HasHintConflicts() const {
   if (!hints) return false;
+  const GLYPHHINTS* h = hints;
+  const bool linked = h->LinkCount(1) != 0 || h->LinkCount(2) != 0;
   int hc = 0, vc = 0;
-  hints->CountStems(&hc, &vc, nullptr);
+  if (linked)
+    h->CountStems(&hc, &vc, nullptr);
+  else {
+    hc = h->hhints->count;
+    vc = h->vhints->count;
+  }
   if (hc + vc == 0) return false;
   // The trio of a stem3 as read overlaps by design.
   const bool trio[3] = {false, (flags & gfHStem3Read) && KeepsStem3(1), (flags & gfVStem3Read) && KeepsStem3(2)};
-  if (hints->LinkCount(1) == 0 && hints->LinkCount(2) == 0) {
+  if (!linked) {
     // Without links the stems are the hint records as they stand.
-    const GLYPHHINTS* h = hints;
     const int L = h->layers;
-    const int count[3] = {0, hc, vc};
-    // One layer (most glyphs): one pair of hints to compare, each hint's
-    // edges in order found once (as Overlap orders them), on the stack for
-    // the usual few dozen.
+    // One layer (most glyphs): one pair of hints to compare, their edges on
+    // the stack for the usual few dozen.
     if (L == 1) {
-      const size_t stems = size_t(hc) + size_t(vc);
-      int16_t few[2][128];
-      std::vector<int16_t> many[2];
-      int16_t* lo = few[0];
-      int16_t* hi = few[1];
-      if (stems > 128) {
-        many[0].resize(stems);
-        many[1].resize(stems);
-        lo = many[0].data();
-        hi = many[1].data();
-      }
-      for (int kind = 1; kind <= 2; ++kind) {
-        const SHINT* hint = h->Hints(kind)->data;
-        const size_t at = kind == 2 ? size_t(hc) : 0;
-        for (int i = 0; i < count[kind]; ++i) {
-          const int16_t a = hint[i].position, b = static_cast<int16_t>(hint[i].position + hint[i].width);
-          lo[at + size_t(i)] = std::min(a, b);
-          hi[at + size_t(i)] = std::max(a, b);
-        }
-      }
-      auto overlaps = [lo, hi, hc, &trio](int kind, int a, int b) {
-        const size_t at = kind == 2 ? size_t(hc) : 0;
-        return !trio[kind] && lo[at + size_t(a)] <= hi[at + size_t(b)] && lo[at + size_t(b)] <= hi[at + size_t(a)];
-      };
-      if (h->replace.count == 0 || hc > 64 || vc > 64) return StemsConflict(h, count, overlaps);
-      // With a table, each block's stems of a direction as a mask: a stem
-      // named in a block is tested against each one there before it, itself
-      // among them (a stem twice in a block meets itself).
-      // Each direction's edges at hand for the loop; a stem3 trio meets
-      // nothing.
-      uint64_t block[3] = {0, 0, 0};
-      const uint32_t limit[3] = {0, uint32_t(hc), uint32_t(vc)};
-      const int16_t* const los[3] = {nullptr, lo, lo + hc};
-      const int16_t* const his[3] = {nullptr, hi, hi + hc};
-      for (int i = 0; i < h->replace.count; ++i) {
-        const REPLACERECORD& r = h->replace.data[i];
-        if (r.type == 255) {
-          block[1] = block[2] = 0;
-          continue;
-        }
-        if (r.type != 1 && r.type != 2) continue;
-        const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
-        if (index >= limit[r.type]) continue;
-        uint64_t rest = block[r.type];
-        block[r.type] = rest | uint64_t(1) << index;
-        if (!rest || trio[r.type]) continue;
-        const int16_t* const l = los[r.type];
-        const int16_t* const u = his[r.type];
-        const int16_t a = l[index], b = u[index];
-        for (; rest; rest &= rest - 1) {
-          const unsigned other = unsigned(__builtin_ctzll(rest));
-          if (a <= u[other] && l[other] <= b) return true;
-        }
-      }
-      return false;
+      if (h->replace.count == 0) return OneLayerPairsMeet(h, hc, vc, trio);
+      if (size_t(hc) + size_t(vc) > 128) return ManyOneLayerConflicts(h, hc, vc, trio);
+      int16_t lo[128], hi[128];
+      return OneLayerConflicts(h, hc, vc, trio, lo, hi);
     }
+    const int count[3] = {0, hc, vc};
     return StemsConflict(h, count, [h, L, &trio](int kind, int a, int b) {
       if (trio[kind]) return false;
       const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;

@@ -186,7 +186,8 @@ SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours,
 // the filler steps it), or neither.
 enum class EDGE { kOn, kCrossesLeft, kNone };
 
-EDGE EdgeAgainst(LONGPOINT a, LONGPOINT b, LONGPOINT p) {
+// EdgeAgainst for an edge that reaches p's row.
+[[gnu::noinline]] EDGE EdgeAgainstRow(LONGPOINT a, LONGPOINT b, LONGPOINT p) {
   if (!(p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y)) &&
       Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0)
     return EDGE::kOn;
@@ -201,6 +202,13 @@ EDGE EdgeAgainst(LONGPOINT a, LONGPOINT b, LONGPOINT p) {
   const int64_t carries = (start + rows * (adx % dy) + dy) / dy;
   const int64_t crossing = top.x + (dx < 0 ? -1 : 1) * (rows * (adx / dy) + carries);
   return crossing <= p.x ? EDGE::kCrossesLeft : EDGE::kNone;
+}
+
+// Most edges lie clear of p's row, above or below it: p is not on them and
+// they do not cross it. Only the others take the full test.
+[[gnu::always_inline]] inline EDGE EdgeAgainst(LONGPOINT a, LONGPOINT b, LONGPOINT p) {
+  if (p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y)) return EDGE::kNone;
+  return EdgeAgainstRow(a, b, p);
 }
 
 // Whether polygon j lies inside polygon i (see the header). A container

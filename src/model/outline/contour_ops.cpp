@@ -52,9 +52,13 @@ namespace {
 uint16_t CurveJoin(long ax, long ay, long bx, long by) {
   const long sa = std::labs(ax) + std::labs(ay), sb = std::labs(bx) + std::labs(by);
   const long cross = ax * by - ay * bx;
-  if (2 * std::labs(cross) >= sa + sb) return 0;
+  // 2 |cross| < s as one unsigned compare: -s < 2 cross < s (never for s 0).
+  const long s = sa + sb;
+  if (static_cast<unsigned long>(2 * cross + s - 1) >= static_cast<unsigned long>(2 * s - 1)) return 0;
   if ((ax == 0) != (ay == 0)) return nFIXED;
-  return sa >= 2 && sb >= 2 ? nSMOOTH : 0;
+  // Not along an axis, the way in has both coordinates or neither: sa >= 2
+  // exactly when it has x.
+  return ax != 0 && sb >= 2 ? nSMOOTH : 0;
 }
 
 // nSMOOTH where both directions count and are aligned (Counts and
@@ -64,7 +68,9 @@ uint16_t CurveJoin(long ax, long ay, long bx, long by) {
   const long sa = std::labs(a.x) + std::labs(a.y), sb = std::labs(b.x) + std::labs(b.y);
   if (sa < 2 || sb < 2) return 0;
   const long cross = static_cast<long>(a.x) * b.y - static_cast<long>(a.y) * b.x;
-  return 2 * std::labs(cross) < sa + sb ? nSMOOTH : 0;
+  // 2 |cross| < s as in CurveJoin.
+  const long s = sa + sb;
+  return static_cast<unsigned long>(2 * cross + s - 1) < static_cast<unsigned long>(2 * s - 1) ? nSMOOTH : 0;
 }
 
 // Where a run of curves ends: its last curve and that curve's index.

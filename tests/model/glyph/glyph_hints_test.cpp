@@ -631,6 +631,7 @@ TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
   const CASE cases[] = {
       {"overlapping", 0, 100, 50, 100, {}, true},
       {"touching", 0, 100, 100, 20, {}, true},
+      {"touching, the lower one named second", 100, 20, 0, 100, {}, true},
       {"apart", 0, 100, 101, 20, {}, false},
       {"negative widths overlapping", 100, -100, 150, -100, {}, true},
       {"negative width apart", 100, -50, 20, 20, {}, false},

@@ -118,6 +118,9 @@ TEST(ContourAlignment, MarksOfEveryKindOfJoin) {
        L(201, 101, 0),                               // a unit line into a curve
        C(P(250, 101), P(300, 150), P(300, 200), S),  // into a line along it
        L(300, 300, 0), L(0, 300, 0)},
+      {M(0, 0), C(P(0, 50), P(95, 95), P(100, 100), 0),  // (5,5) -> (1,0): aligned, the way out too short
+       C(P(101, 100), P(200, 100), P(200, 200), 0),      // (0,100) -> (-1,99): 2 cross 200 is not < 200
+       C(P(199, 299), P(100, 300), P(100, 400), 0)},
   };
   for (size_t k = 0; k < cases.size(); ++k) {
     for (int layers : {1, 3}) {
