@@ -324,9 +324,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 #if defined(__SSE2__)
   // Below where sixteen bytes may still be read at once within the table.
   const size_t room = size - begin >= 16 ? size - begin - 15 : 0;
-  // A byte moved by 96 is below 87 as a signed byte just where it was
-  // 32 to 246, a one-byte operand.
-  const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(87);
+  // A byte moved by 96 is above 86 as a signed byte just where it was
+  // not 32 to 246, a one-byte operand.
+  const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(86);
 #endif
   while (pos < length) {
     // The operands, then the operator.
@@ -339,8 +339,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       // operation, as one at a time would.
       if (bytes == 1 && (wide || pos < room)) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
-        const __m128i one = _mm_cmplt_epi8(_mm_add_epi8(x, move), bound);
-        const uint32_t ones = uint32_t(std::countr_one(unsigned(_mm_movemask_epi8(one))));
+        const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(x, move), bound);
+        // The bit past the window ends a window of sixteen ones.
+        const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
         pos += ones;
         args += int(ones);
         if (pos >= length) return false;  // no operator after them
