@@ -283,20 +283,17 @@ class OperationNumbers {
   uint32_t count_ = 0;
 };
 
-// The bytes of an operand by its first byte; 0 for an operator.
-constexpr std::array<uint8_t, 256> kOperandBytes = [] {
-  std::array<uint8_t, 256> bytes{};
-  for (int b = 0; b < 256; ++b) bytes[size_t(b)] = b == 28 ? 3 : b < 32 ? 0 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
-  return bytes;
-}();
-
 // What an operator byte is to the split: one it does not move into
 // subroutines (calls, arithmetic, anything unknown), a stem, a hint or
 // counter mask, an operator of the path (endchar among them), or the
-// escape of a two-byte operator.
-enum OperatorKind : uint8_t { kRefused, kStem, kMask, kPath, kEscape };
-constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
-  std::array<OperatorKind, 32> kinds{};
+// escape of a two-byte operator. Its values lie above the bytes of any
+// operand, so that one table tells both.
+enum OperatorKind : uint8_t { kRefused = 8, kStem, kMask, kPath, kEscape };
+// By its first byte, the bytes of an operand, or for an operator its
+// kind (kRefused or above).
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) kinds[size_t(b)] = b == 28 ? 3 : b < 32 ? kRefused : b <= 246 ? 1 : b <= 254 ? 2 : 5;
   for (const int b : {1, 3, 18, 23}) kinds[size_t(b)] = kStem;  // hstem vstem hstemhm vstemhm
   for (const int b : {19, 20}) kinds[size_t(b)] = kMask;        // hintmask cntrmask
   for (const int b : {4, 5, 6, 7, 8, 14, 21, 22, 24, 25, 26, 27, 30, 31}) kinds[size_t(b)] = kPath;
@@ -331,7 +328,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   while (pos < length) {
     // The operands, then the operator.
     size_t b = cs[pos];
-    for (size_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+    size_t kind;
+    while ((kind = kByteKinds[b]) < kRefused) {
+      const size_t bytes = kind;
 #if defined(__SSE2__)
       // A one-byte operand (32 to 246): the run of them is passed over
       // sixteen bytes at a time, up to the first byte of anything else.
@@ -356,7 +355,6 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     }
     ++pos;
     // Tested most common first: operators of the path, then hint masks.
-    const OperatorKind kind = kOperatorKinds[b];
     if (kind == kPath) {
       endchar = b == 14;
     } else if (kind == kMask) {  // the operands before it are vertical stems
