@@ -530,8 +530,9 @@ int SharedLength(const uint32_t* a, const uint32_t* b) {
   for (int k = 0; k < kMaxRun; k += 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
-    if (same != 0xFFFFu) return k + std::countr_one(same) / 4;
+    // The bytes of the numbers that differ.
+    const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y))) ^ 0xFFFFu;
+    if (differ != 0) return k + __builtin_ctz(differ) / 4;
   }
   return kMaxRun;
 #else
