@@ -283,20 +283,17 @@ class OperationNumbers {
   uint32_t count_ = 0;
 };
 
-// The bytes of an operand by its first byte; 0 for an operator.
-constexpr std::array<uint8_t, 256> kOperandBytes = [] {
-  std::array<uint8_t, 256> bytes{};
-  for (int b = 0; b < 256; ++b) bytes[size_t(b)] = b == 28 ? 3 : b < 32 ? 0 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
-  return bytes;
-}();
-
 // What an operator byte is to the split: one it does not move into
 // subroutines (calls, arithmetic, anything unknown), a stem, a hint or
 // counter mask, an operator of the path (endchar among them), or the
-// escape of a two-byte operator.
-enum OperatorKind : uint8_t { kRefused, kStem, kMask, kPath, kEscape };
-constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
-  std::array<OperatorKind, 32> kinds{};
+// escape of a two-byte operator. Its values lie above the bytes of any
+// operand, so that one table tells both.
+enum OperatorKind : uint8_t { kRefused = 8, kStem, kMask, kPath, kEscape };
+// By its first byte, the bytes of an operand, or for an operator its
+// kind (kRefused or above).
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) kinds[size_t(b)] = b == 28 ? 3 : b < 32 ? kRefused : b <= 246 ? 1 : b <= 254 ? 2 : 5;
   for (const int b : {1, 3, 18, 23}) kinds[size_t(b)] = kStem;  // hstem vstem hstemhm vstemhm
   for (const int b : {19, 20}) kinds[size_t(b)] = kMask;        // hintmask cntrmask
   for (const int b : {4, 5, 6, 7, 8, 14, 21, 22, 24, 25, 26, 27, 30, 31}) kinds[size_t(b)] = kPath;
@@ -324,14 +321,16 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 #if defined(__SSE2__)
   // Below where sixteen bytes may still be read at once within the table.
   const size_t room = size - begin >= 16 ? size - begin - 15 : 0;
-  // A byte moved by 96 is below 87 as a signed byte just where it was
-  // 32 to 246, a one-byte operand.
-  const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(87);
+  // A byte moved by 96 is above 86 as a signed byte just where it was
+  // not 32 to 246, a one-byte operand.
+  const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(86);
 #endif
   while (pos < length) {
     // The operands, then the operator.
     size_t b = cs[pos];
-    for (size_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+    size_t kind;
+    while ((kind = kByteKinds[b]) < kRefused) {
+      const size_t bytes = kind;
 #if defined(__SSE2__)
       // A one-byte operand (32 to 246): the run of them is passed over
       // sixteen bytes at a time, up to the first byte of anything else.
@@ -339,8 +338,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       // operation, as one at a time would.
       if (bytes == 1 && (wide || pos < room)) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
-        const __m128i one = _mm_cmplt_epi8(_mm_add_epi8(x, move), bound);
-        const uint32_t ones = uint32_t(std::countr_one(unsigned(_mm_movemask_epi8(one))));
+        const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(x, move), bound);
+        // The bit past the window ends a window of sixteen ones.
+        const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
         pos += ones;
         args += int(ones);
         if (pos >= length) return false;  // no operator after them
@@ -355,7 +355,6 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     }
     ++pos;
     // Tested most common first: operators of the path, then hint masks.
-    const OperatorKind kind = kOperatorKinds[b];
     if (kind == kPath) {
       endchar = b == 14;
     } else if (kind == kMask) {  // the operands before it are vertical stems
@@ -531,8 +530,9 @@ int SharedLength(const uint32_t* a, const uint32_t* b) {
   for (int k = 0; k < kMaxRun; k += 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
-    if (same != 0xFFFFu) return k + std::countr_one(same) / 4;
+    // The bytes of the numbers that differ.
+    const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y))) ^ 0xFFFFu;
+    if (differ != 0) return k + __builtin_ctz(differ) / 4;
   }
   return kMaxRun;
 #else
@@ -809,6 +809,92 @@ struct Candidate {
   for (; top > 0; --top) consider(stack[top].first, uint32_t(m - 1), stack[top].length);
 }
 
+// A subroutine: a run of `length` operations from `at` (one of its
+// places), called from `uses` places.
+struct Subr {
+  uint32_t at;
+  int length;
+  int uses;
+};
+constexpr uint8_t kCall = 2;
+
+// The runs taken from the candidates, in the `ranks` of `byRank` (most
+// saving first), each where no run taken already lies (a subroutine
+// calls no other): `taken` set to kCall at each place taken from,
+// `callAt` there to the subroutine's index in `subrs`. Kept out of the
+// caller, so that its loops get the registers they need.
+[[gnu::noinline]] void TakeRuns(const Candidate* candidates, const uint32_t* byRank, size_t ranks,
+                                const uint32_t* order, const uint32_t* byteStart, size_t m, size_t n, uint8_t* taken,
+                                uint32_t* callAt, std::vector<Subr>& subrs) {
+  // By position, a bit set where a run taken holds it. A run's bits
+  // (kMaxRun at most) lie within the word read from the byte of its
+  // first, its lowest bits the first positions.
+  std::vector<uint8_t> held(n / 8 + 16, 0);
+  auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
+  // A candidate's places not taken yet, then those of them it takes.
+  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
+  uint32_t* const places = placeData.get();
+  // The fewest places a run of `bytes` must be called from to save
+  // anything (the candidates' runs are longer than a call): two where a
+  // run is longer than two calls and a subroutine's own bytes, more only
+  // for shorter runs, read from a table.
+  constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
+  constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
+    std::array<uint8_t, kTwoFrom> fewest{};
+    for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
+      fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
+    return fewest;
+  }();
+  auto fewest = [&](uint32_t bytes) { return bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]); };
+  for (const uint32_t *rank = byRank, *const last = byRank + ranks; rank != last; ++rank) {
+    const Candidate& c = candidates[*rank];
+    // The places still free bound what the run can save: they are counted
+    // only while enough may still be, and sorted to be taken only where
+    // there are enough. Runs taken are marked after the places are
+    // chosen, so a place free here is free when it is chosen.
+    const uint32_t need = fewest(byteStart[order[c.first] + uint32_t(c.length)] - byteStart[order[c.first]]);
+    const uint32_t count = c.last - c.first + 1;
+    if (count < need) continue;
+    size_t open = 0;  // the places that may still be taken
+    // The places that may be found held before too few are left, signed
+    // so that the walk ends where it goes below zero.
+    int32_t spare = int32_t(count - need);
+    const uint64_t runBits = (uint64_t(1) << c.length) - 1;
+    // Its bounds taken first: the candidate's fields would otherwise be
+    // read again after each place written.
+    for (const uint32_t *from = order + c.first, *const to = order + c.last + 1; from != to; ++from) {
+      const uint32_t p = *from;
+      places[open] = p;
+      if ((heldFrom(p) & runBits) == 0) {
+        ++open;
+      } else if (--spare < 0) {
+        break;
+      }
+    }
+    if (open < need) continue;
+    std::sort(places, places + open);
+    // In their order, each after the run taken before it.
+    uint32_t accepted = 0, after = 0;
+    for (size_t k = 0; k < open; ++k) {
+      const uint32_t p = places[k];
+      if (p < after) continue;
+      places[accepted++] = p;
+      after = p + uint32_t(c.length);
+    }
+    if (accepted < need) continue;
+    const int32_t id = int32_t(subrs.size());
+    for (uint32_t k = 0; k < accepted; ++k) {
+      const uint32_t p = places[k];
+      uint8_t* const word = held.data() + p / 8;
+      PutLittleWord(word, LittleWord(word) | runBits << (p % 8));
+      taken[p] = kCall;
+      callAt[p] = uint32_t(id);
+    }
+    subrs.push_back({places[0], c.length, int(accepted)});
+    if (subrs.size() >= 65000) break;
+  }
+}
+
 struct Table {
   uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
   std::vector<DictEntry> top;
@@ -957,82 +1043,10 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   // bytes past the last, read as a word); and the subroutine called from
   // a start, set there only.
   std::vector<uint8_t> taken(n + 8, 0);
-  // By position, a bit set where a run taken holds it. A run's bits
-  // (kMaxRun at most) lie within the word read from the byte of its
-  // first, its lowest bits the first positions.
-  std::vector<uint8_t> held(n / 8 + 16, 0);
-  auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
   const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
   uint32_t* const callAt = callData.get();
-  constexpr uint8_t kCall = 2;
-  struct Subr {
-    uint32_t at;  // one of its places
-    int length;
-    int uses;
-  };
   std::vector<Subr> subrs;
-  // A candidate's places not taken yet, then those of them it takes.
-  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
-  uint32_t* const places = placeData.get();
-  // The fewest places a run of `bytes` must be called from to save
-  // anything (the candidates' runs are longer than a call): two where a
-  // run is longer than two calls and a subroutine's own bytes, more only
-  // for shorter runs, read from a table.
-  constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
-  constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
-    std::array<uint8_t, kTwoFrom> fewest{};
-    for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
-      fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
-    return fewest;
-  }();
-  auto fewest = [&](uint32_t bytes) { return bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]); };
-  for (const uint32_t rankIndex : byRank) {
-    const Candidate& c = candidates[rankIndex];
-    // The places still free bound what the run can save: they are counted
-    // only while enough may still be, and sorted to be taken only where
-    // there are enough. Runs taken are marked after the places are
-    // chosen, so a place free here is free when it is chosen.
-    const uint32_t need = fewest(uint32_t(runBytes(order[c.first], c.length)));
-    const uint32_t count = c.last - c.first + 1;
-    if (count < need) continue;
-    size_t open = 0;  // the places that may still be taken
-    // The places that may be found held before too few are left, signed
-    // so that the walk ends where it goes below zero.
-    int32_t spare = int32_t(count - need);
-    const uint64_t runBits = (uint64_t(1) << c.length) - 1;
-    // Its bounds taken first: the candidate's fields would otherwise be
-    // read again after each place written.
-    for (const uint32_t *from = order + c.first, *const to = order + c.last + 1; from != to; ++from) {
-      const uint32_t p = *from;
-      places[open] = p;
-      if ((heldFrom(p) & runBits) == 0) {
-        ++open;
-      } else if (--spare < 0) {
-        break;
-      }
-    }
-    if (open < need) continue;
-    std::sort(places, places + open);
-    // In their order, each after the run taken before it.
-    uint32_t accepted = 0, after = 0;
-    for (size_t k = 0; k < open; ++k) {
-      const uint32_t p = places[k];
-      if (p < after) continue;
-      places[accepted++] = p;
-      after = p + uint32_t(c.length);
-    }
-    if (accepted < need) continue;
-    const int32_t id = int32_t(subrs.size());
-    for (uint32_t k = 0; k < accepted; ++k) {
-      const uint32_t p = places[k];
-      uint8_t* const word = held.data() + p / 8;
-      PutLittleWord(word, LittleWord(word) | runBits << (p % 8));
-      taken[p] = kCall;
-      callAt[p] = uint32_t(id);
-    }
-    subrs.push_back({places[0], c.length, int(accepted)});
-    if (subrs.size() >= 65000) break;
-  }
+  TakeRuns(candidates.data(), byRank.data(), byRank.size(), order, byteStart, m, n, taken.data(), callAt, subrs);
   if (subrs.empty()) return {};
 
   // The most used subroutines get the numbers written in fewest bytes.
