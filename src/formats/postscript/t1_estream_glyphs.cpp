@@ -842,7 +842,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // Copies the loop keeps in registers (what the bytes written might
     // alias is read once).
     const bool flex = (options & kFlex) != 0;
-    const bool switches = cs.switchCount > 0;
+    // Gathered switches leave no bit set when there are none, so the bits
+    // alone tell a node that may switch.
     const uint64_t switchBits = cs.switchBits;
     const int nodes = n, sh = shift;
     const T1TURNEDNODE* turnedNodes = turn ? cs.turned.data() : nullptr;
@@ -875,7 +876,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         return T1CHARSTRING::PutNumber(to, v);
     };
     auto switchAt = [&](int value) {
-      if (switches && ((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
+      if (((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
         cs.pos = w;
         HintSwitch(cs, g, hintIndex, value);
         w = cs.pos;
@@ -938,6 +939,9 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // before the first); a curve sets them as it is told.
     constexpr bool penBits = !turn && !hundredths;
     [[maybe_unused]] uint32_t pen16 = uint32_t(cx - sh) & 0xFFFF;
+    // Mostly a curve is neither the first of a flex nor one the bytes'
+    // form cannot take: told by one flag.
+    const bool byteCurvesOnly = byteCurves && !flex;
     auto PointBits = [](const uint16_t* record) {
       uint32_t bits;
       std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
@@ -974,7 +978,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         if constexpr (penBits) pen16 = PointBits(at);
       } else if (type == nCURVE) {
         switchAt(i);
-        if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
+        if (!byteCurvesOnly && flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
           PEN pen{cx, cy};
           if (uint8_t* end = tryFlex(i, at, first, &pen, w)) {
             w = end;
@@ -996,7 +1000,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
 #if defined(__SSE2__)
         // Mostly every step takes one byte: told and packed at once, the
         // points read as they lie (the shift cancels out but from the pen).
-        if (!hundredths && byteCurves) {
+        if (!hundredths && (byteCurvesOnly || byteCurves)) {
           __m128i points;
           uint32_t pen;
           if constexpr (turn) {
