@@ -835,13 +835,16 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   // each node: the same bytes as writeNodes, from a pen and a write
   // position kept in registers. Positions are whole units, or hundredths
   // for a glyph read with fractions (its exact points, read in order).
-  auto writePlain = [&](auto turned, auto inHundredths) __attribute__((always_inline)) {
+  auto writePlain = [&](auto turned, auto inHundredths, auto onlyByteCurves) __attribute__((always_inline)) {
     constexpr bool turn = decltype(turned)::value;
     constexpr bool hundredths = decltype(inHundredths)::value;
+    // No flex, and every curve may take the bytes' form (see byteCurves):
+    // told once a glyph, not at each curve.
+    constexpr bool byteCurvesOnly = decltype(onlyByteCurves)::value;
     using COORD = std::conditional_t<hundredths, int64_t, int32_t>;
     // Copies the loop keeps in registers (what the bytes written might
     // alias is read once).
-    const bool flex = (options & kFlex) != 0;
+    const bool flex = !byteCurvesOnly && (options & kFlex) != 0;
     // Gathered switches leave no bit set when there are none, so the bits
     // alone tell a node that may switch.
     const uint64_t switchBits = cs.switchBits;
@@ -933,15 +936,13 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // The pen at a curve is the point of the node before it, or where the
     // glyph starts when it starts with a curve: a 16-bit value once the
     // shift is taken off, as PutByteCurve takes it.
-    const bool byteCurves = !hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh);
+    const bool byteCurves =
+        byteCurvesOnly || (!hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh));
     // Read from the records, the pen's two 16-bit values for PutByteCurve
     // as they lie in the record of the node before (where the glyph starts
     // before the first); a curve sets them as it is told.
     constexpr bool penBits = !turn && !hundredths;
     [[maybe_unused]] uint32_t pen16 = uint32_t(cx - sh) & 0xFFFF;
-    // Mostly a curve is neither the first of a flex nor one the bytes'
-    // form cannot take: told by one flag.
-    const bool byteCurvesOnly = byteCurves && !flex;
     auto PointBits = [](const uint16_t* record) {
       uint32_t bits;
       std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
@@ -978,7 +979,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         if constexpr (penBits) pen16 = PointBits(at);
       } else if (type == nCURVE) {
         switchAt(i);
-        if (!byteCurvesOnly && flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
+        if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
           PEN pen{cx, cy};
           if (uint8_t* end = tryFlex(i, at, first, &pen, w)) {
             w = end;
@@ -1000,7 +1001,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
 #if defined(__SSE2__)
         // Mostly every step takes one byte: told and packed at once, the
         // points read as they lie (the shift cancels out but from the pen).
-        if (!hundredths && (byteCurvesOnly || byteCurves)) {
+        if (!hundredths && byteCurves) {
           __m128i points;
           uint32_t pen;
           if constexpr (turn) {
@@ -1051,12 +1052,20 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const bool plain = gathered && !(options & kSkipOpenContours) && g->layers == 1 && (turn || g->buffer) &&
                      int64_t(cs.Length()) + (exact ? 128 : 64) * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <=
                          T1CHARSTRING::kOverflowMark;
+  // Most glyphs of whole units read from the records: no flex, and a pen
+  // that starts where the bytes' form of a curve can take it (a first
+  // node that moves, or a start whose x less the shift is 16 bits).
+  const bool byteCurvesOnly =
+      plain && !turn && !exact && !(options & kFlex) &&
+      (n == 0 || reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE || int16_t(xMin - shift) == xMin - shift);
   if (plain && turn)
-    writePlain(std::true_type(), std::false_type());
+    writePlain(std::true_type(), std::false_type(), std::false_type());
   else if (plain && exact)
-    writePlain(std::false_type(), std::true_type());
+    writePlain(std::false_type(), std::true_type(), std::false_type());
+  else if (byteCurvesOnly)
+    writePlain(std::false_type(), std::false_type(), std::true_type());
   else if (plain)
-    writePlain(std::false_type(), std::false_type());
+    writePlain(std::false_type(), std::false_type(), std::false_type());
   else if (turn)
     writeNodes(std::true_type(), std::true_type());
   else if (!exact)
