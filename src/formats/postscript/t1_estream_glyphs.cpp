@@ -948,6 +948,13 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
       return bits;
     };
+    // Where every curve may take the bytes' form, the pen is its 16-bit
+    // values alone (the start's too, see byteCurvesOnly), put back where a
+    // line, a move or a longer curve reads it.
+    [[maybe_unused]] auto penFromBits = [&cx, &cy, sh ](uint32_t bits) __attribute__((always_inline)) {
+      cx = COORD(int16_t(bits & 0xFFFF)) + sh;
+      cy = COORD(int16_t(bits >> 16));
+    };
     size_t first = 0;  // the node's first exact point
     for (int i = 0; i < nodes; ++i) {
       const int type = typeOf(i, at);
@@ -961,6 +968,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
           last = i;
         }
         switchAt(i);
+        if constexpr (byteCurvesOnly) penFromBits(pen16);
         const COORD px = x(i, at, first, 0), py = y(i, at, first, 0);
         const COORD dx = px - cx, dy = py - cy;
         if (dx == 0) {
@@ -998,6 +1006,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         // not zero: the other two numbers of its shorter operator are sums
         // with those zeros.
         uint8_t* byteCurve = nullptr;
+        [[maybe_unused]] const uint32_t penBefore = pen16;
 #if defined(__SSE2__)
         // Mostly every step takes one byte: told and packed at once, the
         // points read as they lie (the shift cancels out but from the pen).
@@ -1020,9 +1029,15 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
 #endif
         if (byteCurve) {
           w = byteCurve;
-          cx = x(i, at, first, 0);
-          cy = y(i, at, first, 0);
+          if constexpr (!byteCurvesOnly) {
+            cx = x(i, at, first, 0);
+            cy = y(i, at, first, 0);
+          }
         } else {
+          if constexpr (byteCurvesOnly) {
+            penFromBits(penBefore);
+            pen16 = PointBits(at);
+          }
           const COORD ax = x(i, at, first, 1), ay = y(i, at, first, 1), bx = x(i, at, first, 2),
                       by = y(i, at, first, 2);
           const COORD jx = x(i, at, first, 0), jy = y(i, at, first, 0);
@@ -1053,11 +1068,9 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
                      int64_t(cs.Length()) + (exact ? 128 : 64) * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <=
                          T1CHARSTRING::kOverflowMark;
   // Most glyphs of whole units read from the records: no flex, and a pen
-  // that starts where the bytes' form of a curve can take it (a first
-  // node that moves, or a start whose x less the shift is 16 bits).
-  const bool byteCurvesOnly =
-      plain && !turn && !exact && !(options & kFlex) &&
-      (n == 0 || reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE || int16_t(xMin - shift) == xMin - shift);
+  // that starts where the bytes' form of a curve can take it, at an x that
+  // less the shift is 16 bits.
+  const bool byteCurvesOnly = plain && !turn && !exact && !(options & kFlex) && int16_t(xMin - shift) == xMin - shift;
   if (plain && turn)
     writePlain(std::true_type(), std::false_type(), std::false_type());
   else if (plain && exact)
