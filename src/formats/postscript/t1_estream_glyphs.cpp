@@ -835,14 +835,18 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   // each node: the same bytes as writeNodes, from a pen and a write
   // position kept in registers. Positions are whole units, or hundredths
   // for a glyph read with fractions (its exact points, read in order).
-  auto writePlain = [&](auto turned, auto inHundredths) __attribute__((always_inline)) {
+  auto writePlain = [&](auto turned, auto inHundredths, auto onlyByteCurves) __attribute__((always_inline)) {
     constexpr bool turn = decltype(turned)::value;
     constexpr bool hundredths = decltype(inHundredths)::value;
+    // No flex, and every curve may take the bytes' form (see byteCurves):
+    // told once a glyph, not at each curve.
+    constexpr bool byteCurvesOnly = decltype(onlyByteCurves)::value;
     using COORD = std::conditional_t<hundredths, int64_t, int32_t>;
     // Copies the loop keeps in registers (what the bytes written might
     // alias is read once).
-    const bool flex = (options & kFlex) != 0;
-    const bool switches = cs.switchCount > 0;
+    const bool flex = !byteCurvesOnly && (options & kFlex) != 0;
+    // Gathered switches leave no bit set when there are none, so the bits
+    // alone tell a node that may switch.
     const uint64_t switchBits = cs.switchBits;
     const int nodes = n, sh = shift;
     const T1TURNEDNODE* turnedNodes = turn ? cs.turned.data() : nullptr;
@@ -875,7 +879,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         return T1CHARSTRING::PutNumber(to, v);
     };
     auto switchAt = [&](int value) {
-      if (switches && ((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
+      if (((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
         cs.pos = w;
         HintSwitch(cs, g, hintIndex, value);
         w = cs.pos;
@@ -932,7 +936,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     // The pen at a curve is the point of the node before it, or where the
     // glyph starts when it starts with a curve: a 16-bit value once the
     // shift is taken off, as PutByteCurve takes it.
-    const bool byteCurves = !hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh);
+    const bool byteCurves =
+        byteCurvesOnly || (!hundredths && (nodes == 0 || typeOf(0, at) == nMOVE || int16_t(cx - sh) == cx - sh));
     // Read from the records, the pen's two 16-bit values for PutByteCurve
     // as they lie in the record of the node before (where the glyph starts
     // before the first); a curve sets them as it is told.
@@ -942,6 +947,13 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       uint32_t bits;
       std::memcpy(&bits, reinterpret_cast<const NODE*>(record)->xy, 4);
       return bits;
+    };
+    // Where every curve may take the bytes' form, the pen is its 16-bit
+    // values alone (the start's too, see byteCurvesOnly), put back where a
+    // line, a move or a longer curve reads it.
+    [[maybe_unused]] auto penFromBits = [&cx, &cy, sh ](uint32_t bits) __attribute__((always_inline)) {
+      cx = COORD(int16_t(bits & 0xFFFF)) + sh;
+      cy = COORD(int16_t(bits >> 16));
     };
     size_t first = 0;  // the node's first exact point
     for (int i = 0; i < nodes; ++i) {
@@ -956,6 +968,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
           last = i;
         }
         switchAt(i);
+        if constexpr (byteCurvesOnly) penFromBits(pen16);
         const COORD px = x(i, at, first, 0), py = y(i, at, first, 0);
         const COORD dx = px - cx, dy = py - cy;
         if (dx == 0) {
@@ -993,6 +1006,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         // not zero: the other two numbers of its shorter operator are sums
         // with those zeros.
         uint8_t* byteCurve = nullptr;
+        [[maybe_unused]] const uint32_t penBefore = pen16;
 #if defined(__SSE2__)
         // Mostly every step takes one byte: told and packed at once, the
         // points read as they lie (the shift cancels out but from the pen).
@@ -1015,9 +1029,15 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
 #endif
         if (byteCurve) {
           w = byteCurve;
-          cx = x(i, at, first, 0);
-          cy = y(i, at, first, 0);
+          if constexpr (!byteCurvesOnly) {
+            cx = x(i, at, first, 0);
+            cy = y(i, at, first, 0);
+          }
         } else {
+          if constexpr (byteCurvesOnly) {
+            penFromBits(penBefore);
+            pen16 = PointBits(at);
+          }
           const COORD ax = x(i, at, first, 1), ay = y(i, at, first, 1), bx = x(i, at, first, 2),
                       by = y(i, at, first, 2);
           const COORD jx = x(i, at, first, 0), jy = y(i, at, first, 0);
@@ -1047,12 +1067,18 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const bool plain = gathered && !(options & kSkipOpenContours) && g->layers == 1 && (turn || g->buffer) &&
                      int64_t(cs.Length()) + (exact ? 128 : 64) * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <=
                          T1CHARSTRING::kOverflowMark;
+  // Most glyphs of whole units read from the records: no flex, and a pen
+  // that starts where the bytes' form of a curve can take it, at an x that
+  // less the shift is 16 bits.
+  const bool byteCurvesOnly = plain && !turn && !exact && !(options & kFlex) && int16_t(xMin - shift) == xMin - shift;
   if (plain && turn)
-    writePlain(std::true_type(), std::false_type());
+    writePlain(std::true_type(), std::false_type(), std::false_type());
   else if (plain && exact)
-    writePlain(std::false_type(), std::true_type());
+    writePlain(std::false_type(), std::true_type(), std::false_type());
+  else if (byteCurvesOnly)
+    writePlain(std::false_type(), std::false_type(), std::true_type());
   else if (plain)
-    writePlain(std::false_type(), std::false_type());
+    writePlain(std::false_type(), std::false_type(), std::false_type());
   else if (turn)
     writeNodes(std::true_type(), std::true_type());
   else if (!exact)
