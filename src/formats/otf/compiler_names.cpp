@@ -245,25 +245,61 @@ using vx::cff::DictEntry;
 using vx::cff::MakeIndex;
 using vx::cff::ReadDict;
 
+// A name's hash for NAMEVALUES: its bytes taken eight at a time (a short
+// name in two overlapping four-byte loads, or as three of its bytes), every
+// load inside the name, the whole mixed so that its low bits, which pick
+// the slot, depend on every byte.
+[[gnu::always_inline]] inline uint64_t NameValuesHash(std::string_view name) {
+  const char* s = name.data();
+  const size_t n = name.size();
+  auto load64 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto load32 = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return uint64_t(w);
+  };
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = uint64_t(n) * kMul;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      h = (h ^ load64(s + i)) * kMul;
+      h ^= h >> 29;
+    }
+    h ^= load64(s + n - 8);
+  } else if (n >= 4) {
+    h ^= load32(s) | load32(s + n - 4) << 32;
+  } else if (n > 0) {
+    h ^= uint64_t(uint8_t(s[0])) | uint64_t(uint8_t(s[n / 2])) << 8 | uint64_t(uint8_t(s[n - 1])) << 16;
+  }
+  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 29);
+}
+
 // Names (views of text that outlives the table) to values, in one block:
 // open addressing, no allocation per entry. The first value given a name
-// stays.
+// stays. The hash of a name (NameValuesHash) can be given when it is known
+// already: each glyph name is asked about in two tables.
 template <typename V>
 class NAMEVALUES {
  public:
   explicit NAMEVALUES(size_t expected) { Resize(expected); }
   // The value of `name`, given `value` first when it has none; true when
   // it was given.
-  std::pair<V*, bool> TryAdd(std::string_view name, V value) {
+  std::pair<V*, bool> TryAdd(std::string_view name, V value) { return TryAdd(name, NameValuesHash(name), value); }
+  std::pair<V*, bool> TryAdd(std::string_view name, uint64_t hash, V value) {
     if (2 * (count_ + 1) > slots_.size()) Resize(slots_.size());
-    SLOT& s = slots_[Place(name)];
+    SLOT& s = slots_[Place(name, hash)];
     if (s.used) return {&s.value, false};
     s = SLOT{name, value, true};
     ++count_;
     return {&s.value, true};
   }
-  const V* Find(std::string_view name) const {
-    const SLOT& s = slots_[Place(name)];
+  const V* Find(std::string_view name, uint64_t hash) const {
+    const SLOT& s = slots_[Place(name, hash)];
     return s.used ? &s.value : nullptr;
   }
 
@@ -273,17 +309,10 @@ class NAMEVALUES {
     V value{};
     bool used = false;
   };
-  // FNV-1a, its high half folded into the low one that picks the slot:
-  // glyph names are short, and each is hashed once or twice.
-  static size_t Hash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ uint8_t(c)) * 1099511628211ull;
-    return size_t(h ^ (h >> 32));
-  }
   // The slot holding `name`, or the empty one where it would go.
-  size_t Place(std::string_view name) const {
+  size_t Place(std::string_view name, uint64_t hash) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = Hash(name) & mask;
+    size_t at = size_t(hash) & mask;
     while (slots_[at].used && slots_[at].name != name) at = (at + 1) & mask;
     return at;
   }
@@ -294,7 +323,7 @@ class NAMEVALUES {
     std::vector<SLOT> old(size);
     old.swap(slots_);
     for (const SLOT& s : old)
-      if (s.used) slots_[Place(s.name)] = s;
+      if (s.used) slots_[Place(s.name, NameValuesHash(s.name))] = s;
   }
   std::vector<SLOT> slots_;
   size_t count_ = 0;
@@ -400,12 +429,18 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // The map by hashed views of its names: each glyph asks it once.
   NAMEVALUES<const std::string*> newName(names.size());
   for (const auto& [from, to] : names) newName.TryAdd(from, &to);
+  // Each glyph's name hashed once, for the map and for the string ids
+  // below (the tables are far smaller than 2^32 slots: the low half of the
+  // hash picks the same slot); its string id takes its place later.
+  std::vector<uint32_t> nameHash(glyphs, 0);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
     glyphName[g] = naming.Text(sids[g]);
-    const std::string* const* to = newName.Find(glyphName[g]);
+    nameHash[g] = NameValuesHash(glyphName[g]);
+    const std::string* const* to = newName.Find(glyphName[g], nameHash[g]);
     if (!to || **to == glyphName[g]) continue;
     glyphName[g] = **to;
+    nameHash[g] = NameValuesHash(glyphName[g]);
     renamed = true;
   }
   if (!renamed) return true;
@@ -420,8 +455,8 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.TryAdd(standard, sid);
   std::vector<std::string_view> kept;
-  auto sidFor = [&](std::string_view name) -> int32_t {
-    const auto [at, added] = sidOf.TryAdd(name, int32_t(391 + kept.size()));
+  auto sidFor = [&](std::string_view name, uint64_t hash) -> int32_t {
+    const auto [at, added] = sidOf.TryAdd(name, hash, int32_t(391 + kept.size()));
     if (added) kept.push_back(name);
     return *at;
   };
@@ -429,11 +464,13 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (DictEntry& e : top)
     if (isStringOp(e.op))
       for (int32_t& v : e.values)
-        if (v >= 391 && v <= 0xFFFF) v = sidFor(naming.Text(uint16_t(v)));
-  std::vector<int32_t> newSids(glyphs, 0);
-  for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
+        if (v >= 391 && v <= 0xFFFF) {
+          const std::string_view text = naming.Text(uint16_t(v));
+          v = sidFor(text, NameValuesHash(text));
+        }
+  for (size_t g = 1; g < glyphs; ++g) nameHash[g] = uint32_t(sidFor(glyphName[g], nameHash[g]));
   if (kept.size() + 391 > 0xFFFF) return false;
-  for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
+  for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(nameHash[g]);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the new charset (format 0) follows the global
