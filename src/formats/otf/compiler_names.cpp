@@ -1,6 +1,7 @@
 #include "formats/otf/compiler_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -107,8 +108,10 @@ std::unordered_set<std::string> StandInLikeNames(FONT* font, const std::map<std:
 // so the stand-ins made never meet one another, only the names the font
 // has (`names`, those of StandInLikeNames).
 std::string StandInName(int i, const std::unordered_set<std::string>& names) {
-  std::string name = std::string(kStandInStart) + std::to_string(i);
-  for (int n = 1; names.count(name); ++n)
+  char text[32];
+  std::memcpy(text, kStandInStart.data(), kStandInStart.size());
+  std::string name(text, std::to_chars(text + kStandInStart.size(), text + sizeof text, i).ptr);
+  for (int n = 1; !names.empty() && names.count(name); ++n)
     name = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
   return name;
 }
@@ -221,6 +224,16 @@ COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bo
   std::unordered_set<std::string> standIns;
   bool gathered = false;
   size_t replaced = 0;  // the glyphs of no PostScript name so far
+  // The stand-ins' entries of the real names, put in by the order of their
+  // names: most stand-ins ("vx.glyph.1234") are ordered by the up to eight
+  // bytes past their common start, taken as one number, and each then goes
+  // in beside the one before it.
+  struct ENTRY {
+    uint64_t key;
+    int glyph;
+    const char* written;
+  };
+  std::vector<ENTRY> entries;
   for (int i = 0; i < font->GlyphCount() && size_t(i) < names.final.size(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name || !*g->name) continue;
@@ -232,8 +245,21 @@ COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bo
     gathered = true;
     std::string& final = names.final[size_t(i)];
     final = StandInName(i, standIns);
-    if (final != g->name) names.realNames[final] = spelled ? g->name : names.replaced[made].second;
+    if (final == g->name) continue;
+    const char* const written = spelled ? g->name : names.replaced[made].second.c_str();
+    const size_t past = final.size() - kStandInStart.size();
+    if (past > 8) {
+      names.realNames[final] = written;
+      continue;
+    }
+    uint64_t key = 0;
+    for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < past ? uint8_t(final[kStandInStart.size() + k]) : 0);
+    entries.push_back({key, i, written});
   }
+  std::sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) { return a.key < b.key; });
+  auto at = names.realNames.begin();
+  for (const ENTRY& e : entries)
+    at = std::next(names.realNames.insert_or_assign(at, names.final[size_t(e.glyph)], e.written));
   return names;
 }
 
