@@ -150,31 +150,31 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     }
     return taken;
   };
-  out.working.resize(size_t(count));
-  out.final.resize(size_t(count));
+  // Each glyph's names are made in place, once: most glyphs keep their own
+  // name for all three.
+  out.working.reserve(size_t(count));
+  out.final.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->name || !*g->name) continue;
-    // Made in place: most glyphs keep their own name for all three.
+    if (!g || !g->name || !*g->name) {
+      out.working.emplace_back();
+      out.final.emplace_back();
+      continue;
+    }
     const std::string_view real = g->name;
     const auto alias = aliases.empty() ? aliases.end() : aliases.find(std::string(real));
-    std::string& working = out.working[size_t(i)];
-    std::string& final = out.final[size_t(i)];
-    if (alias != aliases.end())
-      working = alias->second;
-    else
-      working.assign(real);
+    const bool aliased = alias != aliases.end();
+    // The working name as the alias gives it.
+    const std::string_view given = aliased ? std::string_view(alias->second) : real;
     const NAMECLASSES own = ClassesOf(real);
-    const NAMECLASSES ofWorking = alias != aliases.end() ? ClassesOf(working) : own;
-    // IsFinalName(working).
-    const bool isFinal = !working.empty() && working.size() <= kMaxCompilerName &&
-                         (kNameChars.of[uint8_t(working[0])] & kFinalStartBit) && (ofWorking.all & kFinalBit);
+    const NAMECLASSES ofGiven = aliased ? ClassesOf(given) : own;
+    // IsFinalName(given).
+    const bool isFinal = !given.empty() && given.size() <= kMaxCompilerName &&
+                         (kNameChars.of[uint8_t(given[0])] & kFinalStartBit) && (ofGiven.all & kFinalBit);
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
-    if (marked || !isFinal) {
-      final = StandInName(i, standInNames());
-    } else {
-      final = working;
-    }
+    const bool standsIn = marked || !isFinal;
+    const std::string& final =
+        standsIn ? out.final.emplace_back(StandInName(i, standInNames())) : out.final.emplace_back(given);
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
@@ -182,9 +182,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // that feature text cannot take for a glyph name ("1", which a kern
     // feature would name), and one longer than the compiler's name buffers
     // (63 characters), which it overruns.
-    if (alias == aliases.end() &&
-        (own.hash || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName || !(own.all & kWorkingBit)))
-      working = final;
+    const bool workingIsFinal =
+        !aliased && (own.hash || !IsFinalStart(real[0]) || real.size() > kMaxCompilerName || !(own.all & kWorkingBit));
+    const std::string& working = workingIsFinal ? out.working.emplace_back(final) : out.working.emplace_back(given);
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
     const bool spelled = (own.all & kPostScriptBit) != 0;  // IsPostScriptName(real): real is not empty
@@ -208,8 +208,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     }
     const std::string_view written = spelled ? real : std::string_view(made);
     if (real.size() > kMaxCompilerName) out.longNames.emplace_back(real);
-    if (working != real) out.realNames[working] = written;
-    if (final != real) out.realNames[final] = written;
+    // Without an alias, a name given its glyph's own name is that name.
+    if ((aliased || workingIsFinal) && working != real) out.realNames[working] = written;
+    if ((aliased || standsIn) && final != real) out.realNames[final] = written;
   }
   return out;
 }

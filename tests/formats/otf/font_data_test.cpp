@@ -178,6 +178,17 @@ TEST(CompilerGlyphNames, AliasedAndLongNames) {
     EXPECT_EQ(names.final[i], *cases[i].final ? cases[i].final : "vx.glyph." + std::to_string(i));
   }
   EXPECT_EQ(names.longNames, std::vector<std::string>{tooLong});
+  // Every name the compiled font may carry other than the glyph's own
+  // leads back to the name it is written with, and no other does: also
+  // with every glyph given a stand-in final name, its working name an alias.
+  const std::vector<bool> all(std::size(cases), true);
+  for (const COMPILERNAMES& made : {names, CompilerGlyphNames(&font, &all)}) {
+    std::map<std::string, std::string> realNames;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      for (const std::string& name : {made.working[i], made.final[i]})
+        if (name != cases[i].name) realNames[name] = cases[i].written;
+    EXPECT_EQ(made.realNames, realNames);
+  }
 }
 
 // The glyph order file's final names: letters, digits, "_" and ".", not
