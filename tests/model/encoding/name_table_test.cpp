@@ -187,8 +187,14 @@ TEST(NameTable, UsualAndOtherLinesReadAlike) {
 
 TEST(NameTable, UniNames) {
   const std::pair<const char*, int> cases[] = {
-      {"uni0041", 0x41},  {"u0041", 0x41},   {"u1F600", 0x1F600},   {"uni41", -1}, {"uniXYZW", -1}, {"union", -1},
-      {"u123456789", -1}, {"uni00e9", 0xE9}, {"u10FFFF", 0x10FFFF}, {"", -1},      {"unj0041", -1}, {"Uni0041", -1},
+      {"uni0041", 0x41},  {"u0041", 0x41},     {"u1F600", 0x1F600},
+      {"uni41", -1},      {"uniXYZW", -1},     {"union", -1},
+      {"u123456789", -1}, {"uni00e9", 0xE9},   {"u10FFFF", 0x10FFFF},
+      {"", -1},           {"unj0041", -1},     {"Uni0041", -1},
+      {"uni00410", -1},   {"uni0041.sc", -1},  {"uni", -1},
+      {"u", -1},          {"un", -1},          {"u004", -1},
+      {"u0041x", -1},     {"u00000041", 0x41}, {"u7FFFFFFF", 0x7FFFFFFF},
+      {"u80000000", -1},  {"uniabcd", 0xABCD},
   };
   for (const auto& c : cases) EXPECT_EQ(NAMETABLE::ParseUniName(c.first), c.second) << c.first;
   EXPECT_EQ(NAMETABLE::ParseUniName(nullptr), -1);
