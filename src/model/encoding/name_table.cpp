@@ -71,10 +71,42 @@ uint32_t NameHash(uint64_t prefix, uint64_t second, const char* name) {
   return h;
 }
 
+// NamePrefix(name) and, for a name of eight bytes or more, NamePrefix(name
+// + 8) as `*second` (else 0), from the name's length: in whole loads that
+// stay inside the name (overlapping ones for a part shorter than eight).
+uint64_t NamePrefixes(const char* name, uint64_t* second) {
+  const size_t len = std::strlen(name);
+  auto load64 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(w) : w;
+  };
+  *second = 0;
+  if (len >= 8) {
+    if (len >= 16)
+      *second = load64(name + 8);
+    else if (len > 8)
+      *second = load64(name + len - 8) << (8 * (16 - len));
+    return load64(name);
+  }
+  if (len >= 4) {
+    auto load32 = [](const char* p) {
+      uint32_t w;
+      std::memcpy(&w, p, sizeof w);
+      return uint64_t(std::endian::native == std::endian::little ? __builtin_bswap32(w) : w);
+    };
+    return load32(name) << 32 | load32(name + len - 4) << (64 - 8 * len);
+  }
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < len; ++i) prefix |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+  return prefix;
+}
+
 // The prefix of a name and its hash.
 uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
-  const uint64_t prefix = NamePrefix(name);
-  *hash = NameHash(prefix, prefix & 0xFF ? NamePrefix(name + 8) : 0, name);
+  uint64_t second = 0;
+  const uint64_t prefix = NamePrefixes(name, &second);
+  *hash = NameHash(prefix, second, name);
   return prefix;
 }
 

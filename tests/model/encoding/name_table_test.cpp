@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "framework/settings/profile_store.h"
 #include "model/encoding/aliases.h"
@@ -129,6 +131,40 @@ TEST(NameTable, LookupsAgreeWithAndWithoutRepeatedNames) {
     EXPECT_STREQ(t.Record(t.FindName("C"))->name, "C");
     EXARRAY<int> all;
     EXPECT_EQ(t.FindAllNames("C", all), int(valuesOfC.size()));
+  }
+}
+
+// Names of every length up to past sixteen bytes, each a start of the
+// next or differing from one only in its last byte, are found from a copy
+// that ends where its terminator does (no byte past it is read), whether
+// the table hashes its names or, listing one twice, sorts them.
+TEST(NameTable, NamesOfEveryLengthAreFound) {
+  TempDir dir;
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string body;
+  char line[64];
+  for (size_t len = 1; len <= 20; ++len) {
+    std::snprintf(line, sizeof line, "0x%04zX %s\n0x%04zX %sZ\n", len, letters.substr(0, len).c_str(), 0x100 + len,
+                  letters.substr(0, len - 1).c_str());
+    body += line;
+  }
+  auto lookUp = [](const NAMETABLE& t, const std::string& name) {
+    std::vector<char> copy(name.begin(), name.end());
+    copy.push_back(0);
+    return t.UnicodeForName(copy.data());
+  };
+  for (const std::string& extra : {std::string(), std::string("0x0200 zz\n0x0201 zz\n")}) {
+    NAMETABLE t;
+    ASSERT_TRUE(t.Load(dir.Write("t.nam", "%%VELTRAX NAMETABLE\n" + body + extra).c_str()));
+    for (size_t len = 1; len <= 20; ++len) {
+      SCOPED_TRACE(testing::Message() << len << (extra.empty() ? " hashed" : " sorted"));
+      const std::string name = letters.substr(0, len);
+      EXPECT_EQ(lookUp(t, name), int(len));
+      EXPECT_EQ(lookUp(t, name.substr(0, len - 1) + "Z"), int(0x100 + len));
+      EXPECT_EQ(lookUp(t, name.substr(0, len - 1) + "Y"), -1);
+      EXPECT_EQ(lookUp(t, name + "Y"), -1);
+    }
+    EXPECT_EQ(lookUp(t, letters.substr(0, 21)), -1);
   }
 }
 
