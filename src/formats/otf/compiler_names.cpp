@@ -1,6 +1,7 @@
 #include "formats/otf/compiler_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -107,8 +108,10 @@ std::unordered_set<std::string> StandInLikeNames(FONT* font, const std::map<std:
 // so the stand-ins made never meet one another, only the names the font
 // has (`names`, those of StandInLikeNames).
 std::string StandInName(int i, const std::unordered_set<std::string>& names) {
-  std::string name = std::string(kStandInStart) + std::to_string(i);
-  for (int n = 1; names.count(name); ++n)
+  char text[32];
+  std::memcpy(text, kStandInStart.data(), kStandInStart.size());
+  std::string name(text, std::to_chars(text + kStandInStart.size(), text + sizeof text, i).ptr);
+  for (int n = 1; !names.empty() && names.count(name); ++n)
     name = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
   return name;
 }
@@ -147,31 +150,31 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     }
     return taken;
   };
-  out.working.resize(size_t(count));
-  out.final.resize(size_t(count));
+  // Each glyph's names are made in place, once: most glyphs keep their own
+  // name for all three.
+  out.working.reserve(size_t(count));
+  out.final.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->name || !*g->name) continue;
-    // Made in place: most glyphs keep their own name for all three.
+    if (!g || !g->name || !*g->name) {
+      out.working.emplace_back();
+      out.final.emplace_back();
+      continue;
+    }
     const std::string_view real = g->name;
     const auto alias = aliases.empty() ? aliases.end() : aliases.find(std::string(real));
-    std::string& working = out.working[size_t(i)];
-    std::string& final = out.final[size_t(i)];
-    if (alias != aliases.end())
-      working = alias->second;
-    else
-      working.assign(real);
+    const bool aliased = alias != aliases.end();
+    // The working name as the alias gives it.
+    const std::string_view given = aliased ? std::string_view(alias->second) : real;
     const NAMECLASSES own = ClassesOf(real);
-    const NAMECLASSES ofWorking = alias != aliases.end() ? ClassesOf(working) : own;
-    // IsFinalName(working).
-    const bool isFinal = !working.empty() && working.size() <= kMaxCompilerName &&
-                         (kNameChars.of[uint8_t(working[0])] & kFinalStartBit) && (ofWorking.all & kFinalBit);
+    const NAMECLASSES ofGiven = aliased ? ClassesOf(given) : own;
+    // IsFinalName(given).
+    const bool isFinal = !given.empty() && given.size() <= kMaxCompilerName &&
+                         (kNameChars.of[uint8_t(given[0])] & kFinalStartBit) && (ofGiven.all & kFinalBit);
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
-    if (marked || !isFinal) {
-      final = StandInName(i, standInNames());
-    } else {
-      final = working;
-    }
+    const bool standsIn = marked || !isFinal;
+    const std::string& final =
+        standsIn ? out.final.emplace_back(StandInName(i, standInNames())) : out.final.emplace_back(given);
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
@@ -179,9 +182,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // that feature text cannot take for a glyph name ("1", which a kern
     // feature would name), and one longer than the compiler's name buffers
     // (63 characters), which it overruns.
-    if (alias == aliases.end() &&
-        (own.hash || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName || !(own.all & kWorkingBit)))
-      working = final;
+    const bool workingIsFinal =
+        !aliased && (own.hash || !IsFinalStart(real[0]) || real.size() > kMaxCompilerName || !(own.all & kWorkingBit));
+    const std::string& working = workingIsFinal ? out.working.emplace_back(final) : out.working.emplace_back(given);
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
     const bool spelled = (own.all & kPostScriptBit) != 0;  // IsPostScriptName(real): real is not empty
@@ -205,8 +208,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     }
     const std::string_view written = spelled ? real : std::string_view(made);
     if (real.size() > kMaxCompilerName) out.longNames.emplace_back(real);
-    if (working != real) out.realNames[working] = written;
-    if (final != real) out.realNames[final] = written;
+    // Without an alias, a name given its glyph's own name is that name.
+    if ((aliased || workingIsFinal) && working != real) out.realNames[working] = written;
+    if ((aliased || standsIn) && final != real) out.realNames[final] = written;
   }
   return out;
 }
@@ -221,6 +225,16 @@ COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bo
   std::unordered_set<std::string> standIns;
   bool gathered = false;
   size_t replaced = 0;  // the glyphs of no PostScript name so far
+  // The stand-ins' entries of the real names, put in by the order of their
+  // names: most stand-ins ("vx.glyph.1234") are ordered by the up to eight
+  // bytes past their common start, taken as one number, and each then goes
+  // in beside the one before it.
+  struct ENTRY {
+    uint64_t key;
+    int glyph;
+    const char* written;
+  };
+  std::vector<ENTRY> entries;
   for (int i = 0; i < font->GlyphCount() && size_t(i) < names.final.size(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name || !*g->name) continue;
@@ -232,8 +246,21 @@ COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bo
     gathered = true;
     std::string& final = names.final[size_t(i)];
     final = StandInName(i, standIns);
-    if (final != g->name) names.realNames[final] = spelled ? g->name : names.replaced[made].second;
+    if (final == g->name) continue;
+    const char* const written = spelled ? g->name : names.replaced[made].second.c_str();
+    const size_t past = final.size() - kStandInStart.size();
+    if (past > 8) {
+      names.realNames[final] = written;
+      continue;
+    }
+    uint64_t key = 0;
+    for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < past ? uint8_t(final[kStandInStart.size() + k]) : 0);
+    entries.push_back({key, i, written});
   }
+  std::sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) { return a.key < b.key; });
+  auto at = names.realNames.begin();
+  for (const ENTRY& e : entries)
+    at = std::next(names.realNames.insert_or_assign(at, names.final[size_t(e.glyph)], e.written));
   return names;
 }
 
@@ -245,25 +272,61 @@ using vx::cff::DictEntry;
 using vx::cff::MakeIndex;
 using vx::cff::ReadDict;
 
+// A name's hash for NAMEVALUES: its bytes taken eight at a time (a short
+// name in two overlapping four-byte loads, or as three of its bytes), every
+// load inside the name, the whole mixed so that its low bits, which pick
+// the slot, depend on every byte.
+[[gnu::always_inline]] inline uint64_t NameValuesHash(std::string_view name) {
+  const char* s = name.data();
+  const size_t n = name.size();
+  auto load64 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto load32 = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return uint64_t(w);
+  };
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = uint64_t(n) * kMul;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      h = (h ^ load64(s + i)) * kMul;
+      h ^= h >> 29;
+    }
+    h ^= load64(s + n - 8);
+  } else if (n >= 4) {
+    h ^= load32(s) | load32(s + n - 4) << 32;
+  } else if (n > 0) {
+    h ^= uint64_t(uint8_t(s[0])) | uint64_t(uint8_t(s[n / 2])) << 8 | uint64_t(uint8_t(s[n - 1])) << 16;
+  }
+  h = (h ^ (h >> 32)) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 29);
+}
+
 // Names (views of text that outlives the table) to values, in one block:
 // open addressing, no allocation per entry. The first value given a name
-// stays.
+// stays. The hash of a name (NameValuesHash) can be given when it is known
+// already: each glyph name is asked about in two tables.
 template <typename V>
 class NAMEVALUES {
  public:
   explicit NAMEVALUES(size_t expected) { Resize(expected); }
   // The value of `name`, given `value` first when it has none; true when
   // it was given.
-  std::pair<V*, bool> TryAdd(std::string_view name, V value) {
+  std::pair<V*, bool> TryAdd(std::string_view name, V value) { return TryAdd(name, NameValuesHash(name), value); }
+  std::pair<V*, bool> TryAdd(std::string_view name, uint64_t hash, V value) {
     if (2 * (count_ + 1) > slots_.size()) Resize(slots_.size());
-    SLOT& s = slots_[Place(name)];
+    SLOT& s = slots_[Place(name, hash)];
     if (s.used) return {&s.value, false};
     s = SLOT{name, value, true};
     ++count_;
     return {&s.value, true};
   }
-  const V* Find(std::string_view name) const {
-    const SLOT& s = slots_[Place(name)];
+  const V* Find(std::string_view name, uint64_t hash) const {
+    const SLOT& s = slots_[Place(name, hash)];
     return s.used ? &s.value : nullptr;
   }
 
@@ -273,17 +336,10 @@ class NAMEVALUES {
     V value{};
     bool used = false;
   };
-  // FNV-1a, its high half folded into the low one that picks the slot:
-  // glyph names are short, and each is hashed once or twice.
-  static size_t Hash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ uint8_t(c)) * 1099511628211ull;
-    return size_t(h ^ (h >> 32));
-  }
   // The slot holding `name`, or the empty one where it would go.
-  size_t Place(std::string_view name) const {
+  size_t Place(std::string_view name, uint64_t hash) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = Hash(name) & mask;
+    size_t at = size_t(hash) & mask;
     while (slots_[at].used && slots_[at].name != name) at = (at + 1) & mask;
     return at;
   }
@@ -294,7 +350,7 @@ class NAMEVALUES {
     std::vector<SLOT> old(size);
     old.swap(slots_);
     for (const SLOT& s : old)
-      if (s.used) slots_[Place(s.name)] = s;
+      if (s.used) slots_[Place(s.name, NameValuesHash(s.name))] = s;
   }
   std::vector<SLOT> slots_;
   size_t count_ = 0;
@@ -400,12 +456,18 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // The map by hashed views of its names: each glyph asks it once.
   NAMEVALUES<const std::string*> newName(names.size());
   for (const auto& [from, to] : names) newName.TryAdd(from, &to);
+  // Each glyph's name hashed once, for the map and for the string ids
+  // below (the tables are far smaller than 2^32 slots: the low half of the
+  // hash picks the same slot); its string id takes its place later.
+  std::vector<uint32_t> nameHash(glyphs, 0);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
     glyphName[g] = naming.Text(sids[g]);
-    const std::string* const* to = newName.Find(glyphName[g]);
+    nameHash[g] = NameValuesHash(glyphName[g]);
+    const std::string* const* to = newName.Find(glyphName[g], nameHash[g]);
     if (!to || **to == glyphName[g]) continue;
     glyphName[g] = **to;
+    nameHash[g] = NameValuesHash(glyphName[g]);
     renamed = true;
   }
   if (!renamed) return true;
@@ -420,8 +482,8 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.TryAdd(standard, sid);
   std::vector<std::string_view> kept;
-  auto sidFor = [&](std::string_view name) -> int32_t {
-    const auto [at, added] = sidOf.TryAdd(name, int32_t(391 + kept.size()));
+  auto sidFor = [&](std::string_view name, uint64_t hash) -> int32_t {
+    const auto [at, added] = sidOf.TryAdd(name, hash, int32_t(391 + kept.size()));
     if (added) kept.push_back(name);
     return *at;
   };
@@ -429,11 +491,13 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (DictEntry& e : top)
     if (isStringOp(e.op))
       for (int32_t& v : e.values)
-        if (v >= 391 && v <= 0xFFFF) v = sidFor(naming.Text(uint16_t(v)));
-  std::vector<int32_t> newSids(glyphs, 0);
-  for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
+        if (v >= 391 && v <= 0xFFFF) {
+          const std::string_view text = naming.Text(uint16_t(v));
+          v = sidFor(text, NameValuesHash(text));
+        }
+  for (size_t g = 1; g < glyphs; ++g) nameHash[g] = uint32_t(sidFor(glyphName[g], nameHash[g]));
   if (kept.size() + 391 > 0xFFFF) return false;
-  for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
+  for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(nameHash[g]);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the new charset (format 0) follows the global

@@ -23,8 +23,6 @@ namespace {
 
 const char kNameTableHeader[] = "%%VELTRAX NAMETABLE";
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
 }  // namespace
 
 NAMETABLE* NAMETABLE::global = nullptr;
@@ -56,33 +54,6 @@ void NAMETABLE::Clear() {
   std::string().swap(text_);
 }
 
-int NAMETABLE::ParseUniName(const char* name) {
-  // Both forms begin with "u" and have at most nine bytes: no other name
-  // is measured to its end.
-  if (!name || name[0] != 'u') return -1;
-  size_t len = 1;
-  while (len < 10 && name[len]) ++len;
-  size_t digits = 0;
-  const char* hex = nullptr;
-  if (len == 7 && name[1] == 'n' && name[2] == 'i') {
-    hex = name + 3;
-    digits = 4;
-  } else if (len >= 5 && len <= 9 && name[0] == 'u') {
-    hex = name + 1;
-    digits = len - 1;
-  } else {
-    return -1;
-  }
-  uint32_t v = 0;
-  for (size_t i = 0; i < digits; ++i) {
-    if (!IsHex(hex[i])) return -1;
-    const char c = hex[i];
-    v = v * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-  }
-  // Eight hexadecimal digits can exceed the positive range of the answer.
-  return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
-}
-
 namespace {
 
 // A name's hash from its first sixteen bytes as two prefixes (`second`
@@ -100,10 +71,42 @@ uint32_t NameHash(uint64_t prefix, uint64_t second, const char* name) {
   return h;
 }
 
+// NamePrefix(name) and, for a name of eight bytes or more, NamePrefix(name
+// + 8) as `*second` (else 0), from the name's length: in whole loads that
+// stay inside the name (overlapping ones for a part shorter than eight).
+uint64_t NamePrefixes(const char* name, uint64_t* second) {
+  const size_t len = std::strlen(name);
+  auto load64 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(w) : w;
+  };
+  *second = 0;
+  if (len >= 8) {
+    if (len >= 16)
+      *second = load64(name + 8);
+    else if (len > 8)
+      *second = load64(name + len - 8) << (8 * (16 - len));
+    return load64(name);
+  }
+  if (len >= 4) {
+    auto load32 = [](const char* p) {
+      uint32_t w;
+      std::memcpy(&w, p, sizeof w);
+      return uint64_t(std::endian::native == std::endian::little ? __builtin_bswap32(w) : w);
+    };
+    return load32(name) << 32 | load32(name + len - 4) << (64 - 8 * len);
+  }
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < len; ++i) prefix |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+  return prefix;
+}
+
 // The prefix of a name and its hash.
 uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
-  const uint64_t prefix = NamePrefix(name);
-  *hash = NameHash(prefix, prefix & 0xFF ? NamePrefix(name + 8) : 0, name);
+  uint64_t second = 0;
+  const uint64_t prefix = NamePrefixes(name, &second);
+  *hash = NameHash(prefix, second, name);
   return prefix;
 }
 
@@ -291,6 +294,28 @@ bool NextLine(std::string& text, size_t& pos, LINE* line, bool anyCR) {
 }
 
 }  // namespace
+
+int NAMETABLE::ParseUniName(const char* name) {
+  // Both forms begin with "u": "uni" and four digits, or "u" and four to
+  // eight. A name beginning with "uni" can only be of the first ("n" is no
+  // digit). Each byte is read at most once, up to the first that does not
+  // fit.
+  if (!name || name[0] != 'u') return -1;
+  uint32_t v = 0, d = 0;
+  if (name[1] == 'n' && name[2] == 'i') {
+    for (int i = 3; i < 7; ++i) {
+      if ((d = kBytes.hex[static_cast<unsigned char>(name[i])]) >= 0x10) return -1;
+      v = v * 16 + d;
+    }
+    return name[7] == 0 ? static_cast<int>(v) : -1;
+  }
+  const char* const hex = name + 1;
+  size_t digits = 0;
+  for (; digits < 9 && (d = kBytes.hex[static_cast<unsigned char>(hex[digits])]) < 0x10; ++digits) v = v * 16 + d;
+  if (hex[digits] != 0 || digits < 4 || digits > 8) return -1;
+  // Eight hexadecimal digits can exceed the positive range of the answer.
+  return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
+}
 
 bool NAMETABLE::Load(const char* path) {
   Clear();

@@ -178,6 +178,17 @@ TEST(CompilerGlyphNames, AliasedAndLongNames) {
     EXPECT_EQ(names.final[i], *cases[i].final ? cases[i].final : "vx.glyph." + std::to_string(i));
   }
   EXPECT_EQ(names.longNames, std::vector<std::string>{tooLong});
+  // Every name the compiled font may carry other than the glyph's own
+  // leads back to the name it is written with, and no other does: also
+  // with every glyph given a stand-in final name, its working name an alias.
+  const std::vector<bool> all(std::size(cases), true);
+  for (const COMPILERNAMES& made : {names, CompilerGlyphNames(&font, &all)}) {
+    std::map<std::string, std::string> realNames;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      for (const std::string& name : {made.working[i], made.final[i]})
+        if (name != cases[i].name) realNames[name] = cases[i].written;
+    EXPECT_EQ(made.realNames, realNames);
+  }
 }
 
 // The glyph order file's final names: letters, digits, "_" and ".", not
@@ -478,6 +489,51 @@ TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
     std::vector<uint8_t> cut(original.begin(), original.begin() + long(keep));
     EXPECT_FALSE(RenameCffGlyphs(cut, {{"A", "A#1"}})) << keep;
     EXPECT_EQ(cut.size(), keep);
+  }
+}
+
+// Each string a renamed table needs goes into its String INDEX once: a new
+// name that is a standard string takes its standard id, and glyphs given the
+// same new name (of any length, short or past sixteen bytes) share one string.
+TEST(RenameCffGlyphs, EachNewNameIsStoredOnce) {
+  const std::string source = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no FreeSans";
+  const std::vector<uint8_t> original = TableBytes(source, "CFF ");
+  vx::cff::HEAD head;
+  ASSERT_TRUE(vx::cff::ReadHead(original, head));
+  // The font lists its family name twice; a renamed table holds it once.
+  const int strings = head.strings.count - 1;
+  std::vector<std::string> before;
+  ASSERT_TRUE(CffGlyphNames(original, &before));
+  const struct {
+    std::map<std::string, std::string> names;
+    int added;  // the strings the String INDEX gains
+  } cases[] = {
+      {{{"A", "B"}, {"B", "A"}, {"C", "space"}}, 0},
+      {{{"A", "xy"}, {"B", "xy"}}, 1},
+      {{{"A", "abcde"}, {"B", "abcde"}, {"C", "abcdefgh"}, {"D", "abcdefgh"}}, 2},
+      {{{"A", "abcdefghijklmnop"},
+        {"B", "abcdefghijklmnop"},
+        {"C", "abcdefghijklmnopq"},
+        {"D", "abcdefghijklmnopq"},
+        {"E", "qq"},
+        {"F", "qq"},
+        {"G", "B"}},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names.begin()->second + " " + std::to_string(c.added));
+    std::vector<uint8_t> cff = original;
+    ASSERT_TRUE(RenameCffGlyphs(cff, c.names));
+    ASSERT_TRUE(vx::cff::ReadHead(cff, head));
+    EXPECT_EQ(head.strings.count, strings + c.added);
+    std::vector<std::string> after;
+    ASSERT_TRUE(CffGlyphNames(cff, &after));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t g = 0; g < before.size(); ++g) {
+      const auto to = c.names.find(before[g]);
+      EXPECT_EQ(after[g], g > 0 && to != c.names.end() ? to->second : before[g]) << g;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "framework/settings/profile_store.h"
 #include "model/encoding/aliases.h"
@@ -132,6 +134,40 @@ TEST(NameTable, LookupsAgreeWithAndWithoutRepeatedNames) {
   }
 }
 
+// Names of every length up to past sixteen bytes, each a start of the
+// next or differing from one only in its last byte, are found from a copy
+// that ends where its terminator does (no byte past it is read), whether
+// the table hashes its names or, listing one twice, sorts them.
+TEST(NameTable, NamesOfEveryLengthAreFound) {
+  TempDir dir;
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string body;
+  char line[64];
+  for (size_t len = 1; len <= 20; ++len) {
+    std::snprintf(line, sizeof line, "0x%04zX %s\n0x%04zX %sZ\n", len, letters.substr(0, len).c_str(), 0x100 + len,
+                  letters.substr(0, len - 1).c_str());
+    body += line;
+  }
+  auto lookUp = [](const NAMETABLE& t, const std::string& name) {
+    std::vector<char> copy(name.begin(), name.end());
+    copy.push_back(0);
+    return t.UnicodeForName(copy.data());
+  };
+  for (const std::string& extra : {std::string(), std::string("0x0200 zz\n0x0201 zz\n")}) {
+    NAMETABLE t;
+    ASSERT_TRUE(t.Load(dir.Write("t.nam", "%%VELTRAX NAMETABLE\n" + body + extra).c_str()));
+    for (size_t len = 1; len <= 20; ++len) {
+      SCOPED_TRACE(testing::Message() << len << (extra.empty() ? " hashed" : " sorted"));
+      const std::string name = letters.substr(0, len);
+      EXPECT_EQ(lookUp(t, name), int(len));
+      EXPECT_EQ(lookUp(t, name.substr(0, len - 1) + "Z"), int(0x100 + len));
+      EXPECT_EQ(lookUp(t, name.substr(0, len - 1) + "Y"), -1);
+      EXPECT_EQ(lookUp(t, name + "Y"), -1);
+    }
+    EXPECT_EQ(lookUp(t, letters.substr(0, 21)), -1);
+  }
+}
+
 // The usual lines ("0x0041 A", LF ended) are read in one pass, any other
 // through the line reader, which reads a file of CR LF ends throughout:
 // each line, in both files, gives the same records.
@@ -187,8 +223,14 @@ TEST(NameTable, UsualAndOtherLinesReadAlike) {
 
 TEST(NameTable, UniNames) {
   const std::pair<const char*, int> cases[] = {
-      {"uni0041", 0x41},  {"u0041", 0x41},   {"u1F600", 0x1F600},   {"uni41", -1}, {"uniXYZW", -1}, {"union", -1},
-      {"u123456789", -1}, {"uni00e9", 0xE9}, {"u10FFFF", 0x10FFFF}, {"", -1},      {"unj0041", -1}, {"Uni0041", -1},
+      {"uni0041", 0x41},  {"u0041", 0x41},     {"u1F600", 0x1F600},
+      {"uni41", -1},      {"uniXYZW", -1},     {"union", -1},
+      {"u123456789", -1}, {"uni00e9", 0xE9},   {"u10FFFF", 0x10FFFF},
+      {"", -1},           {"unj0041", -1},     {"Uni0041", -1},
+      {"uni00410", -1},   {"uni0041.sc", -1},  {"uni", -1},
+      {"u", -1},          {"un", -1},          {"u004", -1},
+      {"u0041x", -1},     {"u00000041", 0x41}, {"u7FFFFFFF", 0x7FFFFFFF},
+      {"u80000000", -1},  {"uniabcd", 0xABCD},
   };
   for (const auto& c : cases) EXPECT_EQ(NAMETABLE::ParseUniName(c.first), c.second) << c.first;
   EXPECT_EQ(NAMETABLE::ParseUniName(nullptr), -1);
