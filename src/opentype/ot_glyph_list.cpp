@@ -114,8 +114,10 @@ bool OT_COVERAGE::MatchAt(const OT_COVERAGE& run, int32_t position, int32_t coun
   return true;
 }
 
-void OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
-  for (OT_GLYPHREF& g : glyphs) OT_GLYPHREF::Resolve(g, font, g.glyphId);
+bool OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
+  bool renamed = false;
+  for (OT_GLYPHREF& g : glyphs) renamed |= OT_GLYPHREF::ResolveAgain(g, font);
+  return renamed;
 }
 
 void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font) {
