@@ -948,22 +948,26 @@ TEST(GlyphAliases, ListsChangedSinceTheLastCheckAreLookedAtAgain) {
 }
 
 TEST(GlyphAliases, NamingPassAliasesWhatTheRefreshRenamed) {
-  // A source that, when `keeps`, hands back the references it resolved
-  // until a glyph is renamed through it.
+  // A source that keeps no references, one that hands back those it
+  // resolved until a glyph is renamed, and one that renames those it keeps.
+  enum KEEPING { kNone, kForgets, kRenames };
   struct NAMES : OT_GLYPHSOURCE {
-    bool keeps = false;
+    KEEPING keeps = kNone;
     std::vector<std::string> names{"a", "b", "abcdefgh", "d", "e#1"};  // the table names 0 to 3
     mutable std::map<uint16_t, OT_GLYPHREF> kept;
     bool GlyphExists(uint16_t id) const override { return id < names.size(); }
     std::string GlyphName(uint16_t id) const override { return id < names.size() ? names[id] : ""; }
     const OT_GLYPHREF* ResolvedBefore(uint16_t id) const override {
       const auto at = kept.find(id);
-      return keeps && at != kept.end() ? &at->second : nullptr;
+      return keeps != kNone && at != kept.end() ? &at->second : nullptr;
     }
     void KeepResolved(const OT_GLYPHREF& reference) const override { kept[reference.glyphId] = reference; }
     void Rename(uint16_t id, const char* name) {
       names[id] = name;
-      kept.erase(id);
+      if (keeps == kRenames && kept.count(id))
+        kept[id].SetName(name);
+      else
+        kept.erase(id);
     }
   };
   Bytes single;
@@ -994,9 +998,9 @@ TEST(GlyphAliases, NamingPassAliasesWhatTheRefreshRenamed) {
        },
        "e#1"},
   };
-  for (const bool keeps : {false, true})
+  for (const KEEPING keeps : {kNone, kForgets, kRenames})
     for (const CASE& c : cases) {
-      SCOPED_TRACE(std::string(c.change) + (keeps ? ", references kept" : ""));
+      SCOPED_TRACE(std::string(c.change) + ", references kept: " + std::to_string(int(keeps)));
       OT_DATA d;
       NAMES font;
       font.keeps = keeps;
