@@ -142,7 +142,8 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // Names unnamed glyphs from the substitutions of the features, then
   // resolves every glyph of every subtable again from the font.
   void NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress);
-  void RefreshGlyphs(const OT_GLYPHSOURCE* font);
+  // Resolves every glyph reference again; whether one's name changed.
+  bool RefreshGlyphs(const OT_GLYPHSOURCE* font);
   std::string MakeClassText(const OT_CLASSRECORD& record) const;
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;
   void Clear();

@@ -114,8 +114,10 @@ bool OT_COVERAGE::MatchAt(const OT_COVERAGE& run, int32_t position, int32_t coun
   return true;
 }
 
-void OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
-  for (OT_GLYPHREF& g : glyphs) OT_GLYPHREF::Resolve(g, font, g.glyphId);
+bool OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
+  bool renamed = false;
+  for (OT_GLYPHREF& g : glyphs) renamed |= OT_GLYPHREF::ResolveAgain(g, font);
+  return renamed;
 }
 
 void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font) {
@@ -187,6 +189,13 @@ int32_t OT_CLASSDEFINITION::CollectClass(OT_COVERAGE& coverage, uint16_t cls) co
 }
 
 void OT_CLASSDEFINITION::CollectClasses(std::vector<OT_COVERAGE>& lists) const {
+  // Each list is given the room its class takes first, so that none moves
+  // as it fills and none holds more room than its glyphs.
+  std::vector<uint32_t> counts(lists.size());
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (classes[i] > 0 && classes[i] < lists.size()) ++counts[classes[i]];
+  for (size_t c = 1; c < lists.size(); ++c)
+    if (counts[c]) lists[c].glyphs.reserve(lists[c].glyphs.size() + counts[c]);
   for (size_t i = 0; i < glyphs.size(); ++i)
     if (classes[i] > 0 && classes[i] < lists.size()) lists[classes[i]].glyphs.push_back(glyphs[i]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ class OT_GLYPHSOURCE {
   virtual void KeepResolved(const OT_GLYPHREF&) const {}
 };
 
+// Whether two name fields of glyph references (64 bytes each, the name
+// ending in them) hold the same name: eight bytes at a time while they
+// agree, the C library's comparison from the first word that differs
+// (the bytes after a name's end need not agree).
+inline bool SameNameField(const char* a, const char* b) {
+  for (size_t i = 0; i < 64; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return std::strcmp(a + i, b + i) == 0;
+    if ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) return true;  // the name ends here
+  }
+  return true;
+}
+
 struct OT_GLYPHREF {
   int16_t nameIndex = -1;     // index in the global glyph-name table, -1 when not there
   uint16_t glyphId = 0xFFFF;  // glyph index in the font file
@@ -64,11 +80,26 @@ struct OT_GLYPHREF {
       }
     ResolveAnew(list.emplace_back(), font, glyphId);
   }
+  // Resolve again by the reference's own glyph id; whether its name changed.
+  static bool ResolveAgain(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font) {
+    if (font)
+      if (const OT_GLYPHREF* known = font->ResolvedBefore(reference.glyphId)) {
+        const bool same = SameNameField(known->name, reference.name);
+        reference = *known;
+        return !same;
+      }
+    char before[sizeof reference.name];
+    std::memcpy(before, reference.name, sizeof before);
+    ResolveAnew(reference, font, reference.glyphId);
+    return !SameNameField(before, reference.name);
+  }
 
  private:
   // Resolve for an id the font kept no reference for.
   static void ResolveAnew(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId);
 };
+
+static_assert(sizeof(OT_GLYPHREF::name) == 64);  // as SameNameField reads it
 
 // "_" followed by digits only, or no name at all.
 bool IsAutoGlyphName(const char* name);
@@ -83,7 +114,8 @@ class OT_COVERAGE {
   int32_t IndexOf(const OT_GLYPHREF& glyph) const;
   bool Equals(const OT_COVERAGE& other) const;
   bool MatchAt(const OT_COVERAGE& run, int32_t position, int32_t count) const;
-  void Refresh(const OT_GLYPHSOURCE* font);
+  // Resolves every glyph again; whether a glyph's name changed.
+  bool Refresh(const OT_GLYPHSOURCE* font);
   void Append(const OT_GLYPHREF& g) { glyphs.push_back(g); }
 
   static void Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font);

@@ -2,6 +2,7 @@
 // produce them: "a" + "smcp" gives "a.smcp", "f" "f" "i" give "f_f_i"; and
 // the names under which glyphs are written into feature text.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -85,7 +86,15 @@ void OT_DATA::NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress
       for (auto& s : lookup->subtables) s->NameGlyphs(*this, f->tag, font, progress);
     }
   }
-  RefreshGlyphs(font);
+  // Lists known held before the refresh that renamed no reference still
+  // are: the names are the same, and aliases are only ever added.
+  const bool held = NamesKnownHeld();
+  const HELDLISTS before = heldLists_;
+  if (!RefreshGlyphs(font) && held) {
+    assert(EveryGlyphNameHeld());
+    heldLists_ = before;
+    return;
+  }
   AliasGlyphNames(font);
 }
 
@@ -251,22 +260,6 @@ bool IsKeyword(const char* name) {
   for (std::string_view w : kByLength.of[n])
     if (w[0] == name[0] && std::memcmp(w.data(), name, n) == 0) return true;
   return false;
-}
-
-// Whether two name fields of glyph references (64 bytes each, the name
-// ending in them) hold the same name: eight bytes at a time while they
-// agree, the C library's comparison from the first word that differs
-// (the bytes after a name's end need not agree).
-bool SameNameField(const char* a, const char* b) {
-  static_assert(sizeof(OT_GLYPHREF::name) % 8 == 0);
-  for (size_t i = 0; i < sizeof(OT_GLYPHREF::name); i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return std::strcmp(a + i, b + i) == 0;
-    if ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) return true;  // the name ends here
-  }
-  return true;
 }
 
 }  // namespace

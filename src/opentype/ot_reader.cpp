@@ -1130,11 +1130,13 @@ void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
   for (auto& c : lookahead) f(*c);
 }
 
-void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+bool OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
   heldLists_.known = false;
   FinishPrefix();  // with the names as they were
+  bool renamed = false;
   for (auto& l : lookups)
-    for (auto& s : l->subtables) s->RefreshGlyphs(font);
-  for (auto& c : markAttachClasses) c->Refresh(font);
-  for (auto& c : markGlyphSets) c->Refresh(font);
+    for (auto& s : l->subtables) renamed |= s->RefreshGlyphs(font);
+  for (auto& c : markAttachClasses) renamed |= c->Refresh(font);
+  for (auto& c : markGlyphSets) renamed |= c->Refresh(font);
+  return renamed;
 }

@@ -37,9 +37,12 @@ class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
   virtual void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) {}
   // Every glyph list the subtable holds.
   virtual void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) = 0;
-  // Resolves every glyph again from the font by its glyph id.
-  virtual void RefreshGlyphs(const OT_GLYPHSOURCE* font) {
-    ForEachGlyphList([&](OT_COVERAGE& c) { c.Refresh(font); });
+  // Resolves every glyph again from the font by its glyph id; whether a
+  // reference's name changed.
+  virtual bool RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+    bool renamed = false;
+    ForEachGlyphList([&](OT_COVERAGE& c) { renamed |= c.Refresh(font); });
+    return renamed;
   }
 
   uint16_t format = 0;

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "ot_test_util.h"
@@ -943,6 +945,77 @@ TEST(GlyphAliases, ListsChangedSinceTheLastCheckAreLookedAtAgain) {
       EXPECT_EQ(d.PrefixText(), "languagesystem DFLT dflt;\n");
     }
   }
+}
+
+TEST(GlyphAliases, NamingPassAliasesWhatTheRefreshRenamed) {
+  // A source that keeps no references, one that hands back those it
+  // resolved until a glyph is renamed, and one that renames those it keeps.
+  enum KEEPING { kNone, kForgets, kRenames };
+  struct NAMES : OT_GLYPHSOURCE {
+    KEEPING keeps = kNone;
+    std::vector<std::string> names{"a", "b", "abcdefgh", "d", "e#1"};  // the table names 0 to 3
+    mutable std::map<uint16_t, OT_GLYPHREF> kept;
+    bool GlyphExists(uint16_t id) const override { return id < names.size(); }
+    std::string GlyphName(uint16_t id) const override { return id < names.size() ? names[id] : ""; }
+    const OT_GLYPHREF* ResolvedBefore(uint16_t id) const override {
+      const auto at = kept.find(id);
+      return keeps != kNone && at != kept.end() ? &at->second : nullptr;
+    }
+    void KeepResolved(const OT_GLYPHREF& reference) const override { kept[reference.glyphId] = reference; }
+    void Rename(uint16_t id, const char* name) {
+      names[id] = name;
+      if (keeps == kRenames && kept.count(id))
+        kept[id].SetName(name);
+      else
+        kept.erase(id);
+    }
+  };
+  Bytes single;
+  single.U16s({2, 10, 2, 1, 3, 1, 2, 0, 2});  // glyphs 0 and 2 by 1 and 3
+  Bytes table = OneLookup(1, single, false);
+  struct CASE {
+    const char* change;
+    std::function<void(OT_DATA&, NAMES&)> apply;
+    const char* aliased;  // the name given an alias, or null
+  };
+  const CASE cases[] = {
+      {"nothing", [](OT_DATA&, NAMES&) {}, nullptr},
+      {"a glyph renamed to a name feature text holds", [](OT_DATA&, NAMES& f) { f.Rename(1, "bb"); }, nullptr},
+      {"a glyph renamed in its name's first word", [](OT_DATA&, NAMES& f) { f.Rename(1, "b#1"); }, "b#1"},
+      {"a glyph renamed in its name's second word", [](OT_DATA&, NAMES& f) { f.Rename(2, "abcdefgh#1"); },
+       "abcdefgh#1"},
+      {"a glyph renamed to a name 63 characters long, the last one not held",
+       [](OT_DATA&, NAMES& f) { f.Rename(3, (std::string(62, 'd') + "#").c_str()); },
+       "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd#"},
+      {"a list of a name not held added, nothing renamed",
+       [](OT_DATA& d, NAMES&) {
+         OT_COVERAGE c;
+         OT_GLYPHREF g;
+         g.glyphId = 4;
+         g.SetName("e#1");
+         c.glyphs.push_back(g);
+         d.markGlyphSets.push_back(std::make_unique<OT_COVERAGE>(c));
+       },
+       "e#1"},
+  };
+  for (const KEEPING keeps : {kNone, kForgets, kRenames})
+    for (const CASE& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + ", references kept: " + std::to_string(int(keeps)));
+      OT_DATA d;
+      NAMES font;
+      font.keeps = keeps;
+      ASSERT_EQ(d.ReadTable(table.data.data(), uint32_t(table.size()), OT_KIND_GSUB, &font), 0);
+      c.apply(d, font);
+      d.NameGlyphs(&font, {});
+      if (c.aliased) {
+        EXPECT_EQ(d.GlyphAliases().count(c.aliased), 1u);
+      } else {
+        EXPECT_TRUE(d.GlyphAliases().empty());
+      }
+      // The refreshed names are the font's.
+      EXPECT_EQ(std::string(static_cast<OT_LSS_SINGLE&>(*d.lookups[0]->subtables[0]).substitutes.glyphs[0].name),
+                font.names[1]);
+    }
 }
 
 }  // namespace
