@@ -99,6 +99,9 @@ class CFF_READER {
     const uint8_t* end = nullptr;
   };
 
+  // A charstring run into a glyph (kGlyph) or, without one (a DICT's
+  // charstring), for its operands alone.
+  template <bool kGlyph>
   int Interpret(GLYPH* glyph, int callDepth);
   int ClearStack() {
     depth = 0;
@@ -163,7 +166,14 @@ class CFF_READER {
   // is whole, with the current point kept in registers: how many were.
   template <class Entries>
   int WholeCurves(GLYPH* glyph, int count, Entries entries);
-  int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
+  // A call of a subroutine (its number taken from the stack), checked: the
+  // charstring's place kept in callers_ and its bytes those of the
+  // subroutine; 0 or an error code.
+  int EnterSubroutine(bool global, int callDepth);
+  // The places of the subroutines' callers (innermost last) while a
+  // charstring runs: a call and its return go on in Interpret's loop.
+  Charstring callers_[kMaxSubrDepth];
+  int level_ = 0;
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.
   void KeepExact(int32_t x, int32_t y, bool current) {

@@ -174,7 +174,9 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   cs_ = {bytes, bytes + length};
   mixedOperands_ = false;
   oneLayer_ = g && masters == 1 && g->layers == 1;
-  const int r = Interpret(g, 0);
+  const int r = g ? Interpret<true>(g, 0) : Interpret<false>(nullptr, 0);
+  // An error inside a subroutine ends its callers too, and sets the end flag.
+  if (r < 0 && level_ > 0) endFlag = 1;
   span_ = kMaxMasters;
   MixOperands();
   oneLayer_ = false;
@@ -890,7 +892,7 @@ void CFF_READER::RollDown(int n) {
   for (int m = 0; m < span_; ++m) values[to][m] = i;
 }
 
-int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
+int CFF_READER::EnterSubroutine(bool global, int callDepth) {
   if (depth < 1) return kT2Underflow;
   const int32_t n = integers[--depth];
   const CFF_INDEX* index = nullptr;
@@ -909,27 +911,22 @@ int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
   const int64_t i = int64_t(n) + bias;
   if (i < 0 || i >= index->count) return kT2BadSubroutine;
   // The format allows ten levels of nested calls.
-  if (callDepth + 1 > kMaxSubrDepth) {
+  if (callDepth + level_ + 1 > kMaxSubrDepth) {
     endFlag = 1;
     return kT2TooDeep;
   }
-  const Charstring saved = cs_;
+  callers_[level_++] = cs_;
   cs_ = {table_ + index->offsets[size_t(i)], table_ + index->offsets[size_t(i) + 1]};
-  const int r = Interpret(g, callDepth + 1);
-  if (r < 0) {
-    endFlag = 1;
-    return r;
-  }
-  if (endFlag) return 1;  // endchar inside the subroutine ends the glyph
-  cs_ = saved;
   return 0;
 }
 
+template <bool kGlyph>
 int CFF_READER::Interpret(GLYPH* g, int callDepth) {
   // Entries counted from the top: the i-th last (1 = top).
   auto need = [&](int n) { return depth >= n; };
   // Whatever sets the end flag below returns at once: one look on entry.
   if (endFlag) return kT2EndFlag;
+  level_ = 0;
   for (;;) {
     if (cs_.at >= cs_.end) return kCffEnd;
     if (--budget_ < 0) return kT2TooDeep;
@@ -1024,7 +1021,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.
-    if (!g) {
+    if constexpr (!kGlyph) {
       switch (op) {
         case t2hstem:
         case t2vstem:
@@ -1205,12 +1202,12 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         }
         case t2callsubr:
         case t2callgsubr:
-          r = CallSubroutine(g, op == t2callgsubr, callDepth);
-          if (r < 0) return r;
-          if (r > 0) return 0;
+          if ((r = EnterSubroutine(op == t2callgsubr, callDepth)) < 0) return r;
           break;
         case t2return:
-          return 0;
+          if (level_ == 0) return 0;
+          cs_ = callers_[--level_];
+          break;
         case t2endchar:
           if (depth > 3) {
             const int b = depth - 4;
@@ -1491,5 +1488,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     }
   }
 }
+
+template int CFF_READER::Interpret<false>(GLYPH*, int);
 
 }  // namespace vx
