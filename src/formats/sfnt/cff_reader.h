@@ -143,6 +143,9 @@ class CFF_READER {
   }
   // The same for any step: fractional ones and several masters.
   void MoveByExact(int ix, int iy);
+  // A move of the current point by entry ix (x) and entry iy (y), -1 for
+  // none, and the glyph's node there (a few a glyph: out of Interpret).
+  __attribute__((noinline)) void MoveTo(GLYPH* glyph, int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
@@ -154,6 +157,7 @@ class CFF_READER {
   void PutWholeNode(GLYPH* glyph, uint16_t type, const int16_t* xy, bool& straight);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2], bool& straight);
   void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y, bool& straight);
+  void AppendWholePoint(GLYPH* glyph, uint16_t type, int16_t x, int16_t y, bool& straight);
   // The `count` lines of one operator, line l's x and y entries (as LineBy
   // takes them) given by entries(l, ix, iy).
   template <class Entries>

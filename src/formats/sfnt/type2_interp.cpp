@@ -336,14 +336,38 @@ __attribute__((always_inline)) inline void CFF_READER::PutWholeNode(GLYPH* g, ui
 // A line of a one-layer glyph to a whole 16-bit point at its exact place:
 // its node, and that point kept as its exact one.
 __attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y, bool& straight) {
+  AppendWholePoint(g, nLINE, x, y, straight);
+}
+
+// The same for a node of the type given (a line or a move).
+__attribute__((always_inline)) inline void CFF_READER::AppendWholePoint(GLYPH* g, uint16_t type, int16_t x, int16_t y,
+                                                                        bool& straight) {
   const int16_t xy[2] = {x, y};
-  PutWholeNode<2>(g, nLINE, xy, straight);
+  PutWholeNode<2>(g, type, xy, straight);
   if (!fractional_) {
     ++exactUnkept_;
   } else {
     exact_.push_back(int32_t(x) * 65536);
     exact_.push_back(int32_t(y) * 65536);
   }
+}
+
+void CFF_READER::MoveTo(GLYPH* g, int ix, int iy) {
+  MoveBy(ix, iy);
+  // A one-layer glyph of a one-master font at a whole 16-bit point at its
+  // exact place (nearly every move): its node and exact point written as a
+  // whole line's are.
+  const int32_t x = currentX[0], y = currentY[0];
+  if (oneLayer_ && x == int16_t(x) && y == int16_t(y) && exactX[0] == double(x) && exactY[0] == double(y)) {
+    bool straight = Straight(g);
+    AppendWholePoint(g, nMOVE, int16_t(x), int16_t(y), straight);
+    return;
+  }
+  NODE node;
+  node.header = nMOVE;
+  StoreCurrent(node, 0, g->layers);
+  g->AppendNode(&node);
+  KeepExact(x, y, true);
 }
 
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
@@ -1076,12 +1100,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           break;
         case t2rmoveto: {
           if (!need(2)) return kT2Underflow;
-          MoveBy(depth - 2, depth - 1);
-          NODE node;
-          node.header = nMOVE;
-          StoreCurrent(node, 0, g->layers);
-          g->AppendNode(&node);
-          KeepExact(currentX[0], currentY[0], true);
+          MoveTo(g, depth - 2, depth - 1);
           depth -= 2;
           WidthRule(g, depth > 0);
           break;
@@ -1090,14 +1109,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         case t2vmoveto: {
           if (!need(1)) return kT2Underflow;
           if (op == t2hmoveto)
-            MoveBy(depth - 1, -1);
+            MoveTo(g, depth - 1, -1);
           else
-            MoveBy(-1, depth - 1);
-          NODE node;
-          node.header = nMOVE;
-          StoreCurrent(node, 0, g->layers);
-          g->AppendNode(&node);
-          KeepExact(currentX[0], currentY[0], true);
+            MoveTo(g, -1, depth - 1);
           --depth;
           WidthRule(g, depth > 0);
           break;

@@ -841,6 +841,8 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
       {"0.5 0 rmoveto 10 0 rlineto 10 10 10 10 vhcurveto endchar", {1, 0, 21, 0, 61, 40, 21, 20, 41, 40}},
       // Two half steps that add up to a whole unit, then whole lines from it.
       {"0 0 rmoveto 0.5 0 rlineto 0.5 0 rlineto 10 0 rlineto 5 hlineto endchar", {0, 0, 1, 0, 2, 0, 22, 0, 32, 0}},
+      // A second contour, its move and line whole, after a fraction.
+      {"0 0 rmoveto 0.5 0 rlineto 9.5 0 rlineto 10 10 rmoveto 5 hlineto endchar", {0, 0, 1, 0, 20, 0, 40, 20, 50, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charstring);
