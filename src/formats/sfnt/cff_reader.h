@@ -147,6 +147,8 @@ class CFF_READER {
   // none, and the glyph's node there (a few a glyph: out of Interpret).
   __attribute__((noinline)) void MoveTo(GLYPH* glyph, int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
+  template <uint16_t kType>
+  void PointBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   // Whether a one-layer node may be written straight after the glyph's

@@ -352,24 +352,46 @@ __attribute__((always_inline)) inline void CFF_READER::AppendWholePoint(GLYPH* g
   }
 }
 
-void CFF_READER::MoveTo(GLYPH* g, int ix, int iy) {
-  MoveBy(ix, iy);
-  // A one-layer glyph of a one-master font at a whole 16-bit point at its
-  // exact place (nearly every move): its node and exact point written as a
-  // whole line's are.
-  const int32_t x = currentX[0], y = currentY[0];
-  if (oneLayer_ && x == int16_t(x) && y == int16_t(y) && exactX[0] == double(x) && exactY[0] == double(y)) {
-    bool straight = Straight(g);
-    AppendWholePoint(g, nMOVE, int16_t(x), int16_t(y), straight);
-    return;
+// A node of the type given (a line or a move) at the current point moved
+// by entry ix (x) and entry iy (y), -1 for none.
+template <uint16_t kType>
+__attribute__((always_inline)) inline void CFF_READER::PointBy(GLYPH* g, int ix, int iy) {
+  // A one-layer glyph of a one-master font, from a point at its exact place
+  // by whole steps to a 16-bit point (nearly every move read): summed in
+  // integers, its node and exact point written as the steps below write
+  // them.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t x = currentX[0], y = currentY[0];
+    bool whole = true;
+    if (ix >= 0) {
+      whole = !mixedOperands_ || reals[ix] == double(values[ix][0]);
+      x += Value(ix, 0);
+    }
+    if (iy >= 0) {
+      whole = whole && (!mixedOperands_ || reals[iy] == double(values[iy][0]));
+      y += Value(iy, 0);
+    }
+    if (whole && x == int16_t(x) && y == int16_t(y)) {
+      currentX[0] = int32_t(x), currentY[0] = int32_t(y);
+      exactX[0] = double(x), exactY[0] = double(y);
+      bool straight = Straight(g);
+      AppendWholePoint(g, kType, int16_t(x), int16_t(y), straight);
+      return;
+    }
   }
+  MoveBy(ix, iy);
+  if (!g) return;
   NODE node;
-  node.header = nMOVE;
+  node.header = kType;
   StoreCurrent(node, 0, g->layers);
   g->AppendNode(&node);
-  KeepExact(x, y, true);
+  KeepExact(currentX[0], currentY[0], true);
 }
 
+void CFF_READER::MoveTo(GLYPH* g, int ix, int iy) { PointBy<nMOVE>(g, ix, iy); }
+
+// PointBy<nLINE> written out: built from the template, the charstring
+// loop's registers come out worse.
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   // A one-layer glyph of a one-master font, from a point at its exact place
   // by whole steps to a 16-bit point (nearly every line read): summed in
