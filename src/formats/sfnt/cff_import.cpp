@@ -291,7 +291,7 @@ int CFF_READER::NextDictOperator(const uint8_t* d, uint32_t& pos, uint32_t end) 
       Charstring saved = cs_;
       cs_ = {d + pos, d + end};
       budget_ = 100000;
-      const int r = Interpret(nullptr, 0);
+      const int r = Interpret<false>(nullptr, 0);
       pos = uint32_t(cs_.at - d);
       cs_ = saved;
       if (r < 0) return r;

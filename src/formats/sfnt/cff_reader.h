@@ -99,6 +99,9 @@ class CFF_READER {
     const uint8_t* end = nullptr;
   };
 
+  // A charstring run into a glyph (kGlyph) or, without one (a DICT's
+  // charstring), for its operands alone.
+  template <bool kGlyph>
   int Interpret(GLYPH* glyph, int callDepth);
   int ClearStack() {
     depth = 0;
@@ -140,7 +143,12 @@ class CFF_READER {
   }
   // The same for any step: fractional ones and several masters.
   void MoveByExact(int ix, int iy);
+  // A move of the current point by entry ix (x) and entry iy (y), -1 for
+  // none, and the glyph's node there (a few a glyph: out of Interpret).
+  __attribute__((noinline)) void MoveTo(GLYPH* glyph, int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
+  template <uint16_t kType>
+  void PointBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   // Whether a one-layer node may be written straight after the glyph's
@@ -151,6 +159,7 @@ class CFF_READER {
   void PutWholeNode(GLYPH* glyph, uint16_t type, const int16_t* xy, bool& straight);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2], bool& straight);
   void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y, bool& straight);
+  void AppendWholePoint(GLYPH* glyph, uint16_t type, int16_t x, int16_t y, bool& straight);
   // The `count` lines of one operator, line l's x and y entries (as LineBy
   // takes them) given by entries(l, ix, iy).
   template <class Entries>
@@ -163,7 +172,14 @@ class CFF_READER {
   // is whole, with the current point kept in registers: how many were.
   template <class Entries>
   int WholeCurves(GLYPH* glyph, int count, Entries entries);
-  int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
+  // A call of a subroutine (its number taken from the stack), checked: the
+  // charstring's place kept in callers_ and its bytes those of the
+  // subroutine; 0 or an error code.
+  int EnterSubroutine(bool global, int callDepth);
+  // The places of the subroutines' callers (innermost last) while a
+  // charstring runs: a call and its return go on in Interpret's loop.
+  Charstring callers_[kMaxSubrDepth];
+  int level_ = 0;
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.
   void KeepExact(int32_t x, int32_t y, bool current) {

@@ -174,7 +174,9 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   cs_ = {bytes, bytes + length};
   mixedOperands_ = false;
   oneLayer_ = g && masters == 1 && g->layers == 1;
-  const int r = Interpret(g, 0);
+  const int r = g ? Interpret<true>(g, 0) : Interpret<false>(nullptr, 0);
+  // An error inside a subroutine ends its callers too, and sets the end flag.
+  if (r < 0 && level_ > 0) endFlag = 1;
   span_ = kMaxMasters;
   MixOperands();
   oneLayer_ = false;
@@ -334,8 +336,14 @@ __attribute__((always_inline)) inline void CFF_READER::PutWholeNode(GLYPH* g, ui
 // A line of a one-layer glyph to a whole 16-bit point at its exact place:
 // its node, and that point kept as its exact one.
 __attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y, bool& straight) {
+  AppendWholePoint(g, nLINE, x, y, straight);
+}
+
+// The same for a node of the type given (a line or a move).
+__attribute__((always_inline)) inline void CFF_READER::AppendWholePoint(GLYPH* g, uint16_t type, int16_t x, int16_t y,
+                                                                        bool& straight) {
   const int16_t xy[2] = {x, y};
-  PutWholeNode<2>(g, nLINE, xy, straight);
+  PutWholeNode<2>(g, type, xy, straight);
   if (!fractional_) {
     ++exactUnkept_;
   } else {
@@ -344,6 +352,46 @@ __attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g,
   }
 }
 
+// A node of the type given (a line or a move) at the current point moved
+// by entry ix (x) and entry iy (y), -1 for none.
+template <uint16_t kType>
+__attribute__((always_inline)) inline void CFF_READER::PointBy(GLYPH* g, int ix, int iy) {
+  // A one-layer glyph of a one-master font, from a point at its exact place
+  // by whole steps to a 16-bit point (nearly every move read): summed in
+  // integers, its node and exact point written as the steps below write
+  // them.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t x = currentX[0], y = currentY[0];
+    bool whole = true;
+    if (ix >= 0) {
+      whole = !mixedOperands_ || reals[ix] == double(values[ix][0]);
+      x += Value(ix, 0);
+    }
+    if (iy >= 0) {
+      whole = whole && (!mixedOperands_ || reals[iy] == double(values[iy][0]));
+      y += Value(iy, 0);
+    }
+    if (whole && x == int16_t(x) && y == int16_t(y)) {
+      currentX[0] = int32_t(x), currentY[0] = int32_t(y);
+      exactX[0] = double(x), exactY[0] = double(y);
+      bool straight = Straight(g);
+      AppendWholePoint(g, kType, int16_t(x), int16_t(y), straight);
+      return;
+    }
+  }
+  MoveBy(ix, iy);
+  if (!g) return;
+  NODE node;
+  node.header = kType;
+  StoreCurrent(node, 0, g->layers);
+  g->AppendNode(&node);
+  KeepExact(currentX[0], currentY[0], true);
+}
+
+void CFF_READER::MoveTo(GLYPH* g, int ix, int iy) { PointBy<nMOVE>(g, ix, iy); }
+
+// PointBy<nLINE> written out: built from the template, the charstring
+// loop's registers come out worse.
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   // A one-layer glyph of a one-master font, from a point at its exact place
   // by whole steps to a 16-bit point (nearly every line read): summed in
@@ -890,7 +938,7 @@ void CFF_READER::RollDown(int n) {
   for (int m = 0; m < span_; ++m) values[to][m] = i;
 }
 
-int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
+int CFF_READER::EnterSubroutine(bool global, int callDepth) {
   if (depth < 1) return kT2Underflow;
   const int32_t n = integers[--depth];
   const CFF_INDEX* index = nullptr;
@@ -909,27 +957,22 @@ int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
   const int64_t i = int64_t(n) + bias;
   if (i < 0 || i >= index->count) return kT2BadSubroutine;
   // The format allows ten levels of nested calls.
-  if (callDepth + 1 > kMaxSubrDepth) {
+  if (callDepth + level_ + 1 > kMaxSubrDepth) {
     endFlag = 1;
     return kT2TooDeep;
   }
-  const Charstring saved = cs_;
+  callers_[level_++] = cs_;
   cs_ = {table_ + index->offsets[size_t(i)], table_ + index->offsets[size_t(i) + 1]};
-  const int r = Interpret(g, callDepth + 1);
-  if (r < 0) {
-    endFlag = 1;
-    return r;
-  }
-  if (endFlag) return 1;  // endchar inside the subroutine ends the glyph
-  cs_ = saved;
   return 0;
 }
 
+template <bool kGlyph>
 int CFF_READER::Interpret(GLYPH* g, int callDepth) {
   // Entries counted from the top: the i-th last (1 = top).
   auto need = [&](int n) { return depth >= n; };
   // Whatever sets the end flag below returns at once: one look on entry.
   if (endFlag) return kT2EndFlag;
+  level_ = 0;
   for (;;) {
     if (cs_.at >= cs_.end) return kCffEnd;
     if (--budget_ < 0) return kT2TooDeep;
@@ -1024,7 +1067,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.
-    if (!g) {
+    if constexpr (!kGlyph) {
       switch (op) {
         case t2hstem:
         case t2vstem:
@@ -1079,12 +1122,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           break;
         case t2rmoveto: {
           if (!need(2)) return kT2Underflow;
-          MoveBy(depth - 2, depth - 1);
-          NODE node;
-          node.header = nMOVE;
-          StoreCurrent(node, 0, g->layers);
-          g->AppendNode(&node);
-          KeepExact(currentX[0], currentY[0], true);
+          MoveTo(g, depth - 2, depth - 1);
           depth -= 2;
           WidthRule(g, depth > 0);
           break;
@@ -1093,14 +1131,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         case t2vmoveto: {
           if (!need(1)) return kT2Underflow;
           if (op == t2hmoveto)
-            MoveBy(depth - 1, -1);
+            MoveTo(g, depth - 1, -1);
           else
-            MoveBy(-1, depth - 1);
-          NODE node;
-          node.header = nMOVE;
-          StoreCurrent(node, 0, g->layers);
-          g->AppendNode(&node);
-          KeepExact(currentX[0], currentY[0], true);
+            MoveTo(g, -1, depth - 1);
           --depth;
           WidthRule(g, depth > 0);
           break;
@@ -1205,12 +1238,12 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         }
         case t2callsubr:
         case t2callgsubr:
-          r = CallSubroutine(g, op == t2callgsubr, callDepth);
-          if (r < 0) return r;
-          if (r > 0) return 0;
+          if ((r = EnterSubroutine(op == t2callgsubr, callDepth)) < 0) return r;
           break;
         case t2return:
-          return 0;
+          if (level_ == 0) return 0;
+          cs_ = callers_[--level_];
+          break;
         case t2endchar:
           if (depth > 3) {
             const int b = depth - 4;
@@ -1491,5 +1524,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     }
   }
 }
+
+template int CFF_READER::Interpret<false>(GLYPH*, int);
 
 }  // namespace vx

@@ -841,6 +841,8 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
       {"0.5 0 rmoveto 10 0 rlineto 10 10 10 10 vhcurveto endchar", {1, 0, 21, 0, 61, 40, 21, 20, 41, 40}},
       // Two half steps that add up to a whole unit, then whole lines from it.
       {"0 0 rmoveto 0.5 0 rlineto 0.5 0 rlineto 10 0 rlineto 5 hlineto endchar", {0, 0, 1, 0, 2, 0, 22, 0, 32, 0}},
+      // A second contour, its move and line whole, after a fraction.
+      {"0 0 rmoveto 0.5 0 rlineto 9.5 0 rlineto 10 10 rmoveto 5 hlineto endchar", {0, 0, 1, 0, 20, 0, 40, 20, 50, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -936,6 +938,64 @@ TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
   EXPECT_EQ(accent.shift[0], PackShortPoint(3, 20));
   EXPECT_EQ(accent.shift[1], PackShortPoint(13, 20));
   for (int m = 2; m < 16; ++m) EXPECT_EQ(accent.shift[m], PackShortPoint(3, 20)) << m;
+}
+
+// Subroutines nested as deep as the format allows (ten levels), local and
+// global in turn: each caller goes on where it called once its callee
+// returns, and an endchar at any depth ends the glyph there. One level
+// more fails; each glyph read after one that ended deep down has all ten
+// levels again.
+TEST(Type2Charstrings, NestedSubroutinesGoOnInTheirCallers) {
+  // Subroutine i (the same in both INDEXes) draws a line along x of i + 2,
+  // calls i + 1 (local from even levels, global from odd ones), then draws
+  // one along y of i + 2. Past the chain's length, a line of 100 and `end`.
+  auto chain = [](int length, const std::string& end) {
+    std::vector<Bytes> subrs;
+    for (int i = 0; i < length; ++i) {
+      const std::string call = std::to_string(i + 1 - 107) + (i % 2 == 0 ? " callsubr " : " callgsubr ");
+      subrs.push_back(Asm(i + 1 < length
+                              ? std::to_string(i + 2) + " hlineto " + call + std::to_string(i + 2) + " vlineto return"
+                              : "100 hlineto " + end));
+    }
+    return subrs;
+  };
+  // The outline of "0 0 rmoveto -107 callsubr 1 hlineto endchar" through a
+  // chain whose last subroutine returns (or ends the glyph).
+  auto path = [](int length, bool returns) {
+    std::vector<std::string> out = {"17 0 0"};
+    int x = 0, y = 0;
+    for (int i = 0; i + 1 < length; ++i) out.push_back("1 " + std::to_string(x += i + 2) + " 0");
+    out.push_back("1 " + std::to_string(x += 100) + " 0");
+    if (!returns) return out;
+    for (int i = length - 2; i >= 0; --i) out.push_back("1 " + std::to_string(x) + " " + std::to_string(y += i + 2));
+    out.push_back("1 " + std::to_string(x + 1) + " " + std::to_string(y));
+    return out;
+  };
+  const Bytes glyph = Asm("0 0 rmoveto -107 callsubr 1 hlineto endchar");
+  const struct {
+    const char* what;
+    int length;
+    const char* end;
+    int glyphs;
+    int code;
+  } cases[] = {
+      {"one level", 1, "return", 1, 0},
+      {"ten levels", 10, "return", 1, 0},
+      {"endchar ten levels down", 10, "endchar", 1, 0},
+      {"endchar ten levels down, then the next glyph", 10, "endchar", 3, 0},
+      {"eleven levels", 11, "return", 1, kT2TooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool returns = std::string(c.end) == "return";
+    MiniCff mini;
+    mini.localSubrs = mini.globalSubrs = chain(c.length, c.end);
+    mini.charstrings.assign(size_t(c.glyphs), glyph);
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, c.code);
+    if (c.code != 0) continue;
+    for (int i = 0; i < c.glyphs; ++i) EXPECT_EQ(Path(*r.Glyph(i)), path(c.length, returns)) << "glyph " << i;
+  }
 }
 
 // Damaged charstrings and tables end the import with a code, never with a
