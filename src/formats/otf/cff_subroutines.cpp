@@ -772,18 +772,19 @@ struct Candidate {
 // neighbours sharing at least its length, found with a stack over the
 // shared lengths. They come by where their ranges end, and the ranges of
 // one length do not overlap, so that those of one length come in the
-// order of their first. Kept out of the caller, so that its loop gets
-// the registers it needs.
-[[gnu::noinline]] void FindCandidates(const uint32_t* seq, const uint32_t* byteStart, const uint32_t* order, size_t m,
-                                      std::vector<Candidate>& candidates) {
-  candidates.reserve(m);  // one a position at most; the pages not used are not touched
+// order of their first; how many, written to `candidates` (room for `m`:
+// one a position at most). Kept out of the caller, so that its loop gets
+// the registers it needs: it calls nothing, so none live across a call.
+[[gnu::noinline]] size_t FindCandidates(const uint32_t* seq, const uint32_t* byteStart, const uint32_t* order, size_t m,
+                                        Candidate* candidates) {
+  Candidate* next = candidates;
   auto consider = [&](uint32_t first, uint32_t last, int length) {
     if (length < 1 || last <= first) return;
     const uint32_t at = order[first];
     const int64_t body = int64_t(byteStart[at + size_t(length)] - byteStart[at]);
     const int64_t count = int64_t(last - first + 1);
     const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
-    if (saving > 0) candidates.push_back({saving, first, last, length});
+    if (saving > 0) *next++ = {saving, first, last, length};
   };
   struct Open {
     int length;
@@ -807,6 +808,7 @@ struct Candidate {
   }
   // Past the last position, every run still open ends.
   for (; top > 0; --top) consider(stack[top].first, uint32_t(m - 1), stack[top].length);
+  return size_t(next - candidates);
 }
 
 // A subroutine: a run of `length` operations from `at` (one of its
@@ -818,41 +820,42 @@ struct Subr {
 };
 constexpr uint8_t kCall = 2;
 
-// The runs taken from the candidates, in the `ranks` of `byRank` (most
-// saving first), each where no run taken already lies (a subroutine
-// calls no other): `taken` set to kCall at each place taken from,
-// `callAt` there to the subroutine's index in `subrs`. Kept out of the
-// caller, so that its loops get the registers they need.
-[[gnu::noinline]] void TakeRuns(const Candidate* candidates, const uint32_t* byRank, size_t ranks,
-                                const uint32_t* order, const uint32_t* byteStart, size_t m, size_t n, uint8_t* taken,
-                                uint32_t* callAt, std::vector<Subr>& subrs) {
-  // By position, a bit set where a run taken holds it. A run's bits
-  // (kMaxRun at most) lie within the word read from the byte of its
-  // first, its lowest bits the first positions.
-  std::vector<uint8_t> held(n / 8 + 16, 0);
-  auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
-  // A candidate's places not taken yet, then those of them it takes.
-  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
-  uint32_t* const places = placeData.get();
-  // The fewest places a run of `bytes` must be called from to save
-  // anything (the candidates' runs are longer than a call): two where a
-  // run is longer than two calls and a subroutine's own bytes, more only
-  // for shorter runs, read from a table.
-  constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
-  constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
-    std::array<uint8_t, kTwoFrom> fewest{};
-    for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
-      fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
-    return fewest;
-  }();
-  auto fewest = [&](uint32_t bytes) { return bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]); };
-  for (const uint32_t *rank = byRank, *const last = byRank + ranks; rank != last; ++rank) {
+// The fewest places a run of `bytes` must be called from to save
+// anything (the candidates' runs are longer than a call): two where a
+// run is longer than two calls and a subroutine's own bytes, more only
+// for shorter runs, read from a table.
+constexpr uint32_t kTwoFrom = 2 * kCallCost + kSubrCost + 1;
+constexpr std::array<uint8_t, kTwoFrom> kFewest = [] {
+  std::array<uint8_t, kTwoFrom> fewest{};
+  for (uint32_t bytes = kCallCost + 1; bytes < kTwoFrom; ++bytes)
+    fewest[bytes] = uint8_t(std::max<uint32_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1));
+  return fewest;
+}();
+
+// A run that may still be taken: its rank, its places not taken yet and
+// how many it must be called from.
+struct OpenRun {
+  const uint32_t* rank;
+  size_t open;
+  uint32_t need;
+};
+
+// The first of the ranks rank ... last whose run still has enough places
+// free, those places written to `places` (`last` as its rank where none
+// has). `held` has a bit set by position where a run taken holds it; a
+// run's bits (kMaxRun at most) lie within the word read from the byte of
+// its first, its lowest bits the first positions. Most runs have too few
+// places free, so this loop is most of the selection's cost: kept apart
+// from the rest, it calls nothing and keeps all it needs in registers.
+[[gnu::noinline]] OpenRun NextOpenRun(const uint32_t* rank, const uint32_t* const last, const Candidate* candidates,
+                                      const uint32_t* order, const uint32_t* byteStart, const uint8_t* held,
+                                      uint32_t* places) {
+  for (; rank != last; ++rank) {
     const Candidate& c = candidates[*rank];
     // The places still free bound what the run can save: they are counted
-    // only while enough may still be, and sorted to be taken only where
-    // there are enough. Runs taken are marked after the places are
-    // chosen, so a place free here is free when it is chosen.
-    const uint32_t need = fewest(byteStart[order[c.first] + uint32_t(c.length)] - byteStart[order[c.first]]);
+    // only while enough may still be.
+    const uint32_t bytes = byteStart[order[c.first] + uint32_t(c.length)] - byteStart[order[c.first]];
+    const uint32_t need = bytes >= kTwoFrom ? 2u : uint32_t(kFewest[bytes]);
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     size_t open = 0;  // the places that may still be taken
@@ -865,23 +868,49 @@ constexpr uint8_t kCall = 2;
     for (const uint32_t *from = order + c.first, *const to = order + c.last + 1; from != to; ++from) {
       const uint32_t p = *from;
       places[open] = p;
-      if ((heldFrom(p) & runBits) == 0) {
+      if (((LittleWord(held + p / 8) >> (p % 8)) & runBits) == 0) {
         ++open;
       } else if (--spare < 0) {
         break;
       }
     }
-    if (open < need) continue;
-    std::sort(places, places + open);
+    if (open >= need) return {rank, open, need};
+  }
+  return {last, 0, 0};
+}
+
+// The runs taken from the candidates, in the `ranks` of `byRank` (most
+// saving first), each where no run taken already lies (a subroutine
+// calls no other): `taken` set to kCall at each place taken from,
+// `callAt` there to the subroutine's index in `subrs`. Kept out of the
+// caller, so that its loops get the registers they need.
+[[gnu::noinline]] void TakeRuns(const Candidate* candidates, const uint32_t* byRank, size_t ranks,
+                                const uint32_t* order, const uint32_t* byteStart, size_t m, size_t n, uint8_t* taken,
+                                uint32_t* callAt, std::vector<Subr>& subrs) {
+  // By position, a bit set where a run taken holds it (see NextOpenRun).
+  std::vector<uint8_t> held(n / 8 + 16, 0);
+  // A candidate's places not taken yet, then those of them it takes.
+  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
+  uint32_t* const places = placeData.get();
+  const uint32_t* const last = byRank + ranks;
+  for (const uint32_t* rank = byRank;; ++rank) {
+    // Runs taken are marked after the places are chosen, so a place free
+    // there is free when it is chosen.
+    const OpenRun run = NextOpenRun(rank, last, candidates, order, byteStart, held.data(), places);
+    if (run.rank == last) break;
+    rank = run.rank;
+    const Candidate& c = candidates[*rank];
+    const uint64_t runBits = (uint64_t(1) << c.length) - 1;
+    std::sort(places, places + run.open);
     // In their order, each after the run taken before it.
     uint32_t accepted = 0, after = 0;
-    for (size_t k = 0; k < open; ++k) {
+    for (size_t k = 0; k < run.open; ++k) {
       const uint32_t p = places[k];
       if (p < after) continue;
       places[accepted++] = p;
       after = p + uint32_t(c.length);
     }
-    if (accepted < need) continue;
+    if (accepted < run.need) continue;
     const int32_t id = int32_t(subrs.size());
     for (uint32_t k = 0; k < accepted; ++k) {
       const uint32_t p = places[k];
@@ -1001,8 +1030,10 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   const size_t m = SortRuns(seq, uses.get(), n, distinct, size_t(glyphs), order);
   uses.reset();
 
-  std::vector<Candidate> candidates;
-  FindCandidates(seq, byteStart, order, m, candidates);
+  // The pages past those written are not touched.
+  const std::unique_ptr<Candidate[]> candidateData = Uninitialized<Candidate>(m);
+  const Candidate* const candidates = candidateData.get();
+  const size_t found = FindCandidates(seq, byteStart, order, m, candidateData.get());
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
   // Most saving first, then the longest, then the first in the order (a
   // run and its start tell a candidate, so no two are equal). Where the
@@ -1011,22 +1042,22 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   // order of equal keys, and the candidates of one length come in the
   // order of their first.
   int64_t most = 0;
-  for (const Candidate& c : candidates) most = std::max(most, c.saving);
-  const int savingBits = BitsFor(uint64_t(most)), indexBits = BitsFor(candidates.size());
+  for (size_t k = 0; k < found; ++k) most = std::max(most, candidates[k].saving);
+  const int savingBits = BitsFor(uint64_t(most)), indexBits = BitsFor(found);
   constexpr int kLengthBits = 5;  // kMaxRun - length, 0 ... kMaxRun - 1
   const int keyBits = savingBits + kLengthBits;
-  std::vector<uint32_t> byRank(candidates.size());
+  std::vector<uint32_t> byRank(found);
   if (keyBits + indexBits <= 64) {
-    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * candidates.size());
-    uint64_t *words = wordData.get(), *spare = words + candidates.size();
-    for (size_t k = 0; k < candidates.size(); ++k) {
+    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * found);
+    uint64_t *words = wordData.get(), *spare = words + found;
+    for (size_t k = 0; k < found; ++k) {
       const Candidate& c = candidates[k];
       const uint64_t key = uint64_t(most - c.saving) << kLengthBits | uint64_t(kMaxRun - c.length);
       words[k] = key << indexBits | k;
     }
-    RadixSort(words, spare, candidates.size(), indexBits, indexBits + keyBits);
+    RadixSort(words, spare, found, indexBits, indexBits + keyBits);
     const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-    for (size_t k = 0; k < candidates.size(); ++k) byRank[k] = uint32_t(words[k] & indexMask);
+    for (size_t k = 0; k < found; ++k) byRank[k] = uint32_t(words[k] & indexMask);
   } else {
     for (size_t k = 0; k < byRank.size(); ++k) byRank[k] = uint32_t(k);
     std::sort(byRank.begin(), byRank.end(), [&](uint32_t x, uint32_t y) {
@@ -1046,7 +1077,7 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
   uint32_t* const callAt = callData.get();
   std::vector<Subr> subrs;
-  TakeRuns(candidates.data(), byRank.data(), byRank.size(), order, byteStart, m, n, taken.data(), callAt, subrs);
+  TakeRuns(candidates, byRank.data(), byRank.size(), order, byteStart, m, n, taken.data(), callAt, subrs);
   if (subrs.empty()) return {};
 
   // The most used subroutines get the numbers written in fewest bytes.
