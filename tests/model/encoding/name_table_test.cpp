@@ -445,6 +445,8 @@ TEST(DataFiles, AliasLinesEndAsTheLineReaderEndsThem) {
       // the limit does not take the line end after it as an empty line.
       {h + "\n" + longAlias + " bbbbbbc d\n", true, longAlias + "=bbbbbb;c=d;"},
       {h + "\n" + longAlias + " bbbbbb\n\rc d\n", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\n" + longAlias + " bbbbbb\nc d", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\n" + longAlias + " bbbbbb e\nc d\n", true, longAlias + "=bbbbbb;c=d;"},
       {h + "\r\n" + longAlias + " bbbbbbc d\r\n", true, longAlias + "=bbbbbb;c=d;"},
   };
   TempDir dir;
