@@ -133,8 +133,19 @@ void NAMETABLE::BuildIndexes() {
   NAMERECORD* const last = first + n;
   // The shipped file is two ordered runs (its alternative names last):
   // merged, as the stable order of the whole would give.
-  NAMERECORD* const second = std::is_sorted_until(first, last, before);
-  if (second != last && std::is_sorted(second, last, before)) {
+  // The end of the ordered run from `from`, each key worked out once.
+  auto runEnd = [&](NAMERECORD* from) {
+    if (from == last) return last;
+    uint64_t key = order(*from);
+    for (NAMERECORD* r = from + 1; r != last; ++r) {
+      const uint64_t next = order(*r);
+      if (next < key) return r;
+      key = next;
+    }
+    return last;
+  };
+  NAMERECORD* const second = runEnd(first);
+  if (second != last && runEnd(second) == last) {
     std::inplace_merge(first, second, last, before);
   } else if (second != last) {
     std::vector<std::pair<uint64_t, uint32_t>> keys(n);
