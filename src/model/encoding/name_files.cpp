@@ -133,15 +133,56 @@ bool ALIASES::LoadFromPath(const char* path) {
     while (n > 0 && static_cast<unsigned char>(start[n - 1]) <= 31) --n;
     return std::string_view(start, n);
   };
-  while (nextLine(line)) {
+  auto add = [&](const char* a, size_t an, const char* g, size_t gn) {
+    ALIAS& r = records.emplace_back();
+    r.alias.append(a, an);
+    r.glyph.append(g, gn);
+  };
+  // A byte that goes on a word in the usual file: not a blank, a tab or
+  // the line end.
+  static constexpr struct WORDBYTES {
+    bool in[256];
+    constexpr WORDBYTES() : in() {
+      for (int c = 0; c < 256; ++c) in[c] = c != ' ' && c != '\t' && c != '\n';
+    }
+  } kWord;
+  auto trimmed = [](const char* start, const char* p) {
+    while (p > start && static_cast<unsigned char>(p[-1]) <= 31) --p;
+    return size_t(p - start);
+  };
+  while (pos < size) {
+    if (!anyCR && !anyNul) {
+      // The usual line, ended by LF inside the limit, read in one pass;
+      // any other goes through the line reader below.
+      const char* const s = data + pos;
+      const char* const limit = data + std::min(size, pos + size_t(kLineMax));
+      const char* p = s;
+      const char *a = s, *g = s;
+      size_t an = 0, gn = 0;
+      if (p < limit && *p != '%') {
+        while (p < limit && (*p == ' ' || *p == '\t')) ++p;
+        a = p;
+        while (p < limit && kWord.in[static_cast<unsigned char>(*p)]) ++p;
+        an = trimmed(a, p);
+        while (p < limit && (*p == ' ' || *p == '\t')) ++p;
+        g = p;
+        while (p < limit && kWord.in[static_cast<unsigned char>(*p)]) ++p;
+        gn = trimmed(g, p);
+      }
+      if (p < limit && *p != '\n') p = static_cast<const char*>(std::memchr(p, '\n', size_t(limit - p)));
+      if (p && p < limit) {
+        pos = size_t(p - data) + 1;
+        if (an > 0 && gn > 0) add(a, an, g, gn);
+        continue;
+      }
+    }
+    if (!nextLine(line)) break;
     if (line.empty() || line[0] == '%') continue;
     const char* p = line.data();
     const char* const end = p + line.size();
     const std::string_view a = word(p, end), g = word(p, end);
     if (a.empty() || g.empty()) continue;
-    ALIAS& r = records.emplace_back();
-    r.alias.assign(a);
-    r.glyph.assign(g);
+    add(a.data(), a.size(), g.data(), g.size());
   }
   return true;
 }

@@ -133,8 +133,19 @@ void NAMETABLE::BuildIndexes() {
   NAMERECORD* const last = first + n;
   // The shipped file is two ordered runs (its alternative names last):
   // merged, as the stable order of the whole would give.
-  NAMERECORD* const second = std::is_sorted_until(first, last, before);
-  if (second != last && std::is_sorted(second, last, before)) {
+  // The end of the ordered run from `from`, each key worked out once.
+  auto runEnd = [&](NAMERECORD* from) {
+    if (from == last) return last;
+    uint64_t key = order(*from);
+    for (NAMERECORD* r = from + 1; r != last; ++r) {
+      const uint64_t next = order(*r);
+      if (next < key) return r;
+      key = next;
+    }
+    return last;
+  };
+  NAMERECORD* const second = runEnd(first);
+  if (second != last && runEnd(second) == last) {
     std::inplace_merge(first, second, last, before);
   } else if (second != last) {
     std::vector<std::pair<uint64_t, uint32_t>> keys(n);
@@ -293,6 +304,57 @@ bool NextLine(std::string& text, size_t& pos, LINE* line, bool anyCR) {
   return true;
 }
 
+// From `q` on, past whole blocks of bytes that cannot end a name (all
+// above 0x20; the blanks and the terminator are below), sixteen or eight at
+// a time: at the first byte below 0x21, or where too few are left.
+char* PastNameBytes(char* q, const char* end) {
+#if defined(__SSE2__)
+  for (const __m128i top = _mm_set1_epi8(0x20); q + 16 <= end; q += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    if (const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(b, top), b)))
+      return q + std::countr_zero(unsigned(low));
+  }
+#endif
+  for (uint64_t w; std::endian::native == std::endian::little && q + 8 <= end; q += 8) {
+    std::memcpy(&w, q, sizeof w);
+    if (const uint64_t low = (w - 0x2121212121212121ull) & ~w & 0x8080808080808080ull)
+      return q + std::countr_zero(low) / 8;
+  }
+  return q;
+}
+
+// Reads the usual lines from `s` on, "0x0041 A" or "0x0041 !Alpha" ended by
+// LF in a text without CR, into records from `out` up to `room`: each name
+// ended in place, its record pointing at it. Returns the start of the first
+// line it leaves to the line reader (or `end`).
+char* ReadUsualLines(char* s, char* const end, NAMERECORD*& out, NAMERECORD* const room) {
+  for (; out < room; ++out) {
+    if (s[0] != '0' || (s[1] | 0x20) != 'x') break;
+    char* q = s + 2;
+    uint32_t v = 0;
+    // Most values have four digits.
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    uint32_t d0, d1, d2, d3;
+    if ((d0 = kBytes.hex[u[2]]) < 0x10 && (d1 = kBytes.hex[u[3]]) < 0x10 && (d2 = kBytes.hex[u[4]]) < 0x10 &&
+        (d3 = kBytes.hex[u[5]]) < 0x10 && (u[6] == ' ' || u[6] == '\t')) {
+      v = d0 << 12 | d1 << 8 | d2 << 4 | d3;
+      q = s + 6;
+    } else {
+      for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
+      if (q == s + 2 || (*q != ' ' && *q != '\t')) break;
+    }
+    while (*q == ' ' || *q == '\t') ++q;
+    const bool alternative = *q == '!';
+    char* const name = q + (alternative ? 1 : 0);
+    q = PastNameBytes(name, end);
+    while (!kBytes.endsName[static_cast<unsigned char>(*q)]) ++q;
+    if (*q != '\n' || q == name || static_cast<unsigned char>(q[-1]) < 32 || size_t(q - s) >= kNameLineMax) break;
+    *q = 0;
+    *out = NAMERECORD{name, v, alternative ? 1u : 0u};
+    s = q + 1;
+  }
+  return s;
+}
 }  // namespace
 
 int NAMETABLE::ParseUniName(const char* name) {
@@ -333,49 +395,16 @@ bool NAMETABLE::Load(const char* path) {
   char* const data = &text_[0];
   const size_t size = text_.size();
   while (pos < size) {
-    // The usual line, "0x0041 A" or "0x0041 !Alpha" ended by LF, read in
-    // one pass; any other goes through the line reader below.
+    // The usual lines, read in one pass; any other goes through the line
+    // reader below.
     if (!anyCR) {
-      char* const s = data + pos;
-      char* q = s + 2;
-      uint32_t v = 0;
-      if (s[0] == '0' && (s[1] | 0x20) == 'x') {
-        // Most values have four digits.
-        const auto* u = reinterpret_cast<const unsigned char*>(s);
-        uint32_t d0, d1, d2, d3;
-        if ((d0 = kBytes.hex[u[2]]) < 0x10 && (d1 = kBytes.hex[u[3]]) < 0x10 && (d2 = kBytes.hex[u[4]]) < 0x10 &&
-            (d3 = kBytes.hex[u[5]]) < 0x10 && (u[6] == ' ' || u[6] == '\t')) {
-          v = d0 << 12 | d1 << 8 | d2 << 4 | d3;
-          q = s + 6;
-        } else {
-          for (uint32_t d; q - s < 10 && (d = kBytes.hex[static_cast<unsigned char>(*q)]) < 0x10; ++q) v = v * 16 + d;
-        }
-      }
-      if (q > s + 2 && (*q == ' ' || *q == '\t')) {
-        while (*q == ' ' || *q == '\t') ++q;
-        const bool alternative = *q == '!';
-        char* const name = q + (alternative ? 1 : 0);
-        q = name;
-        // Eight bytes at a time up to the first below 0x21, where a name
-        // can end (the blanks and the terminator are all below it).
-        for (uint64_t w; std::endian::native == std::endian::little && q + 8 <= data + size; q += 8) {
-          std::memcpy(&w, q, sizeof w);
-          if (const uint64_t low = (w - 0x2121212121212121ull) & ~w & 0x8080808080808080ull) {
-            q += std::countr_zero(low) / 8;
-            break;
-          }
-        }
-        while (!kBytes.endsName[static_cast<unsigned char>(*q)]) ++q;
-        if (*q == '\n' && q > name && static_cast<unsigned char>(q[-1]) >= 32 && size_t(q - s) < kNameLineMax) {
-          *q = 0;
-          if (records.count >= records.capacity) records.Grow(1);
-          NAMERECORD& r = records.data[records.count++];
-          r.name = name;
-          r.value = v;
-          r.flags = alternative ? 1 : 0;
-          pos = size_t(q - data) + 1;
-          continue;
-        }
+      if (records.count >= records.capacity) records.Grow(1);
+      NAMERECORD* out = records.data + records.count;
+      const char* const next = ReadUsualLines(data + pos, data + size, out, records.data + records.capacity);
+      records.count = int32_t(out - records.data);
+      if (next != data + pos) {
+        pos = size_t(next - data);
+        continue;
       }
     }
     if (!NextLine(text_, pos, &line, anyCR)) break;

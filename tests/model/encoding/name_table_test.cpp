@@ -95,6 +95,15 @@ TEST(NameTable, ReadsLinesAsTheLineReaderGivesThem) {
   EXPECT_EQ(t.UnicodeForName("H"), 0x48);
   EXPECT_EQ(t.UnicodeForName("A"), -1);
   EXPECT_EQ(t.Count(), 2);
+  // Lines cut just after their name, the rest of each a line of its own:
+  // more records than line ends, all read.
+  std::string cuts = "%%VELTRAX NAMETABLE\n";
+  for (char c : {'a', 'b', 'c', 'd'}) cuts += "0x0040 " + std::string(2040, c) + "0x0050 " + c + "\n";
+  ASSERT_TRUE(t.Load(dir.Write("cuts.nam", cuts + "0x0060 last\n0x0061 end\n").c_str()));
+  EXPECT_EQ(t.Count(), 10);
+  EXPECT_EQ(t.UnicodeForName(std::string(2040, 'c').c_str()), 0x40);
+  EXPECT_EQ(t.UnicodeForName("b"), 0x50);
+  EXPECT_EQ(t.UnicodeForName("end"), 0x61);
 }
 
 // Names listed once are found through a hash table, a table listing a name
@@ -445,6 +454,8 @@ TEST(DataFiles, AliasLinesEndAsTheLineReaderEndsThem) {
       // the limit does not take the line end after it as an empty line.
       {h + "\n" + longAlias + " bbbbbbc d\n", true, longAlias + "=bbbbbb;c=d;"},
       {h + "\n" + longAlias + " bbbbbb\n\rc d\n", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\n" + longAlias + " bbbbbb\nc d", true, longAlias + "=bbbbbb;c=d;"},
+      {h + "\n" + longAlias + " bbbbbb e\nc d\n", true, longAlias + "=bbbbbb;c=d;"},
       {h + "\r\n" + longAlias + " bbbbbbc d\r\n", true, longAlias + "=bbbbbb;c=d;"},
   };
   TempDir dir;
