@@ -510,7 +510,7 @@ void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int
   for (int k = 0; k < cs.switchCount; ++k) {
     if (cs.switchValue[k] != value) continue;
     // A shared subroutine, where its number (five bytes at most), the 4
-    // and the callothersubr fit: the bytes PushNumber and Op write.
+    // and callsubr fit: the bytes PushNumber and Op write.
     const int32_t s = cs.switchSubr[k];
     if (s >= 0 && cs.capacity - cs.Length() >= 7) {
       uint8_t* w = T1CHARSTRING::PutNumber(cs.pos, s);
