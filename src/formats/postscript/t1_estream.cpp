@@ -87,14 +87,13 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t n) {
     return;
   }
   // The file's bytes gather in a buffer written in large pieces.
-  const size_t at = fileBytes.size();
   if (!eexecOn) {
-    fileBytes.append(reinterpret_cast<const char*>(b), n);
+    std::memcpy(FileRoom(n), b, n);
+    fileUsed += n;
   } else {
     // Room for the most it can take: two hex digits a byte and a line end
     // every 36 bytes (the first after at most 36), filled in place.
-    fileBytes.resize(at + (pfa ? n * 2 + n / 36 + 1 : n));
-    char* out = fileBytes.data() + at;
+    char* out = FileRoom(pfa ? n * 2 + n / 36 + 1 : n);
     size_t k = 0;
     uint16_t key = eexecKey;
     if (!pfa) {
@@ -112,15 +111,15 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t n) {
       }
     }
     eexecKey = key;
-    fileBytes.resize(at + k);
+    fileUsed += k;
   }
-  if (fileBytes.size() >= kFileChunk) FlushFileBytes();
+  if (fileUsed >= kFileChunk) FlushFileBytes();
 }
 
 void T1ESTREAM::FlushFileBytes() {
-  if (fileBytes.empty()) return;
-  write(fileBytes.data(), static_cast<std::streamsize>(fileBytes.size()));
-  fileBytes.clear();
+  if (fileUsed == 0) return;
+  write(fileBytes.data(), static_cast<std::streamsize>(fileUsed));
+  fileUsed = 0;
 }
 
 void T1ESTREAM::WriteText(const char* text) {
@@ -605,10 +604,9 @@ void T1ESTREAM::WriteBinaryItem(const char* head, size_t headLength, const uint8
   // into its buffer.
   if (outputMode == 0 && !eexecOn) {
     if (error || fail()) return;
-    const size_t at = fileBytes.size();
-    fileBytes.resize(at + headLength + 24 + count);
-    fileBytes.resize(static_cast<size_t>(fill(fileBytes.data() + at) - fileBytes.data()));
-    if (fileBytes.size() >= kFileChunk) FlushFileBytes();
+    char* at = FileRoom(headLength + 24 + count);
+    fileUsed += static_cast<size_t>(fill(at) - at);
+    if (fileUsed >= kFileChunk) FlushFileBytes();
     return;
   }
   std::string& r = recordScratch;

@@ -204,11 +204,18 @@ class T1ESTREAM : public std::ofstream {
   bool overflow = false;
 
   // The file's bytes not yet handed to the stream (written in pieces of
-  // about kFileChunk, and before any seek or close).
+  // about kFileChunk, and before any seek or close): the first fileUsed
+  // bytes of fileBytes, whose size is only the room it has held so far.
   static constexpr size_t kFileChunk = 1 << 16;
   std::string fileBytes;
+  size_t fileUsed = 0;
   std::string recordScratch, headScratch;
   void FlushFileBytes();
+  // Room for n more bytes at the end of the file's buffer.
+  char* FileRoom(size_t n) {
+    if (fileBytes.size() - fileUsed < n) fileBytes.resize(fileUsed + n);
+    return fileBytes.data() + fileUsed;
+  }
 
   // Writing helpers: each item is followed by one blank, or CR when asked.
   void WriteBytes(const void* bytes, size_t n);

@@ -507,7 +507,21 @@ void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int
     return;
   }
   if (!cs.MaySwitchAt(value)) return;
-  for (int k = 0; k < cs.switchCount; ++k) call(cs.switchValue[k], cs.switchSubr[k]);
+  for (int k = 0; k < cs.switchCount; ++k) {
+    if (cs.switchValue[k] != value) continue;
+    // A shared subroutine, where its number (five bytes at most), the 4
+    // and callsubr fit: the bytes PushNumber and Op write.
+    const int32_t s = cs.switchSubr[k];
+    if (s >= 0 && cs.capacity - cs.Length() >= 7) {
+      uint8_t* w = T1CHARSTRING::PutNumber(cs.pos, s);
+      w[0] = 4 + 139;
+      w[1] = 10;
+      cs.pos = w + 2;
+      ++cs.hintSubrCounter;
+      continue;
+    }
+    call(value, s);
+  }
 }
 
 // Gathers the glyph's switches into the builder once, so that each node

@@ -149,6 +149,9 @@ const KIND kKinds[] = {
     {"seac", 0, Seac, {"A", "Aacute", "A"}},
     {"mm", 0, MultipleMaster, {"I", "L", "I"}},
     {"subrs", 0, ManySubroutines, {"g10", "g4100", "g4499"}},
+    // For the compiler, the glyphs past its last subroutine number carry
+    // their sets inline.
+    {"subrs_compiler", T1ESTREAM::kCompilerStrings, ManySubroutines, {"g10", "g4100", "g4499"}},
 };
 
 // Dark pixels of an 8-bit grey PNG; -1 when it cannot be read.
@@ -184,6 +187,13 @@ TEST_P(T1OtherReaders, LoadAndDraw) {
   if (std::string(kind.name) == "subrs") {
     EXPECT_NE(dis.find("/Subrs 36005 array"), std::string::npos);
     EXPECT_NE(dis.find("36004 4 callsubr"), std::string::npos);
+  }
+  if (std::string(kind.name) == "subrs_compiler") {
+    EXPECT_EQ(dis.find("-2 4 callsubr"), std::string::npos);
+    const size_t last = dis.find("/g4499");
+    ASSERT_NE(last, std::string::npos);
+    const std::string glyph = dis.substr(last, dis.find("endchar", last) - last);
+    EXPECT_NE(glyph.find("3 4 callsubr"), std::string::npos) << glyph;
   }
   EXPECT_EQ(dis.find("div", dis.find("/Subrs")), std::string::npos);  // numbers are written whole
 
