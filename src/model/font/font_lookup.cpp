@@ -45,6 +45,58 @@ bool InNameOrder(const GLYPH* const* list, const int* order, int n) {
   return true;
 }
 
+// The first code of each of an encoding's names, as its FindName finds it,
+// kept by the names' first eight bytes (NamePrefix): a glyph name is read
+// once, and most names the encoding does not hold are told from those it
+// does by that number alone. Views of the names: valid while the encoding
+// stays as it is.
+class CODESBYNAME {
+ public:
+  explicit CODESBYNAME(const ENCODING& encoding) {
+    const int count = encoding.Count();
+    int bits = 5;
+    while ((size_t(1) << bits) < size_t(count) * 2) ++bits;
+    shift_ = 64 - bits;
+    slots_.assign(size_t(1) << bits, SLOT{0, nullptr, -1});
+    for (int i = 0; i < count; ++i) {
+      const char* name = encoding.names.data[i];
+      if (!name) continue;
+      const uint64_t prefix = NamePrefix(name);
+      SLOT* s = Probe(prefix, name);
+      if (!s->name) *s = SLOT{prefix, name, i};  // an earlier code stays
+    }
+  }
+
+  // The first code whose name equals this one byte for byte; -1 when none
+  // does.
+  int Find(const char* name) const {
+    const uint64_t prefix = NamePrefix(name);
+    return Probe(prefix, name)->code;
+  }
+
+ private:
+  struct SLOT {
+    uint64_t prefix;
+    const char* name;  // null: a free slot
+    int code;
+  };
+
+  // The slot of this name, else the free one where it would go; the table
+  // is at most half full.
+  SLOT* Probe(uint64_t prefix, const char* name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t k = size_t((prefix * 0x9E3779B97F4A7C15ull) >> shift_);
+    for (;; k = (k + 1) & mask) {
+      const SLOT& s = slots_[k];
+      if (!s.name || (s.prefix == prefix && CompareNames(prefix, s.name, prefix, name) == 0))
+        return const_cast<SLOT*>(&s);
+    }
+  }
+
+  std::vector<SLOT> slots_;
+  int shift_ = 59;
+};
+
 }  // namespace
 
 int CompareGlyphNames(const GLYPH* a, const GLYPH* b) {
@@ -421,7 +473,7 @@ int FONT::MapCellsByEncoding() {
   int extra = 0;
   // The first code of each name, as the encoding's FindName finds it; the
   // encoding stays as it is while the glyphs are placed.
-  const NAMEINDEX codes = encoding->NameIndex();
+  const CODESBYNAME codes(*encoding);
   for (int i = 0; i < n; ++i) {
     GLYPH* g = glyphs->data[i];
     if (!g) continue;

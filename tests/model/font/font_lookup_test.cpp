@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/settings/options.h"
@@ -185,6 +186,60 @@ TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   EXPECT_EQ(d.CellToGlyphIndex(10), 0);
   EXPECT_EQ(d.CellToGlyphIndex(20), -1);
   EXPECT_EQ(d.CellToGlyphIndex(256), 1);
+}
+
+// Each glyph goes to the first code of its name as FindName finds it:
+// names told apart only past their first eight bytes, names that start
+// others, and an encoding large enough that many names share a slot.
+TEST_F(FontLookup, EncodingCellsFindEveryNameByItsWholeSpelling) {
+  FONT f(1);
+  ASSERT_NE(f.encoding, nullptr);
+  f.encoding->Clear();
+  const std::vector<std::string> encoded = {"a",         "ab",         "abcdefg",      "abcdefgh",
+                                            "abcdefghi", "abcdefghij", "abcdefghijkl", "abcdefgh",
+                                            "x.sc",      "",           "\xC3\xA9",     "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+  int code = 0;
+  for (const std::string& name : encoded) f.encoding->SetName(code++, name.c_str());
+  for (int k = 0; k < 600; ++k) f.encoding->SetName(code++, ("uni" + std::to_string(1000 + k)).c_str());
+  const std::vector<std::string> glyphNames = {"a",
+                                               "ab",
+                                               "abc",
+                                               "abcdefg",
+                                               "abcdefgh",
+                                               "abcdefgi",
+                                               "abcdefghi",
+                                               "abcdefghj",
+                                               "abcdefghij",
+                                               "abcdefghijk",
+                                               "abcdefghijkl",
+                                               "x",
+                                               "x.sc",
+                                               "x.s",
+                                               "\xC3\xA9",
+                                               "\xC3",
+                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                               "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                                               "uni1000",
+                                               "uni1599",
+                                               "uni1600",
+                                               "uni10000",
+                                               "uni999"};
+  for (const std::string& name : glyphNames) Fill(f, {MakeGlyph(name.c_str())});
+  f.MapCellsByEncoding();
+  ASSERT_EQ(f.cellCount, code);
+  for (int g = 0; g < f.GlyphCount(); ++g) {
+    SCOPED_TRACE(glyphNames[size_t(g)]);
+    int first = -1;
+    const int cell = f.CellToGlyphIndexReverse(g);
+    if (f.encoding->FindName(glyphNames[size_t(g)].c_str(), &first))
+      EXPECT_EQ(cell, first);
+    else
+      EXPECT_GE(cell, code);
+    EXPECT_EQ(f.CellToGlyphIndex(cell), g);
+  }
+  // The repeated "abcdefgh" (code 7) is found at its first code.
+  EXPECT_EQ(f.CellToGlyphIndexReverse(4), 3);
+  EXPECT_EQ(f.CellToGlyphIndex(7), -1);
 }
 
 TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {
