@@ -80,6 +80,45 @@ TEST_F(FontLookup, NameIndexIsStrcmpOrderWithGlyphOrderAmongEquals) {
   EXPECT_EQ(f.FindGlyphByName("abcdefghh", &i, 1), 0);
 }
 
+// Many names drawn from a few bytes, so that every byte of the first eight
+// varies, many names share their first eight bytes and many repeat: the
+// index is still strcmp's order with the glyph order among equals, the
+// unnamed and the empty slots last.
+TEST_F(FontLookup, NameIndexOfManySimilarNames) {
+  for (const int count : {2, 300, 3000}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> spelled;
+    std::vector<bool> hasName;
+    FONT f;
+    uint32_t state = 12345u + uint32_t(count);
+    auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 16; };
+    for (int i = 0; i < count; ++i) {
+      const uint32_t kind = next() % 16;
+      std::string name;
+      const size_t length = kind < 2 ? 0 : next() % 14;
+      // Most names start alike: a byte nearly all of them share still
+      // orders the few that differ there.
+      for (size_t k = 0; k < length; ++k)
+        name += k == 0 && next() % 16 ? 'a' : "ab\xC3.\x01z"[next() % (k < 9 ? 4 : 6)];
+      spelled.push_back(name);
+      hasName.push_back(kind != 0);
+      if (kind == 0)
+        Fill(f, {next() % 2 ? MakeGlyph(nullptr) : nullptr});
+      else
+        Fill(f, {MakeGlyph(name.c_str())});
+    }
+    std::vector<int> expected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) expected[size_t(i)] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      if (!hasName[size_t(a)] || !hasName[size_t(b)]) return hasName[size_t(a)] && !hasName[size_t(b)];
+      return std::strcmp(spelled[size_t(a)].c_str(), spelled[size_t(b)].c_str()) < 0;
+    });
+    f.BuildNameIndex();
+    ASSERT_EQ(f.nameIndexCount, count);
+    EXPECT_EQ(std::vector<int>(f.nameIndex, f.nameIndex + count), expected);
+  }
+}
+
 // An index left to be checked at its next use: a lookup or a rename's
 // update after names changed behind its back sees the new names, as a
 // check made at once would have.
