@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,58 @@ bool InNameOrder(const GLYPH* const* list, const int* order, int n) {
   return true;
 }
 
+// The first code of each of an encoding's names, as its FindName finds it,
+// kept by the names' first eight bytes (NamePrefix): a glyph name is read
+// once, and most names the encoding does not hold are told from those it
+// does by that number alone. Views of the names: valid while the encoding
+// stays as it is.
+class CODESBYNAME {
+ public:
+  explicit CODESBYNAME(const ENCODING& encoding) {
+    const int count = encoding.Count();
+    int bits = 5;
+    while ((size_t(1) << bits) < size_t(count) * 2) ++bits;
+    shift_ = 64 - bits;
+    slots_.assign(size_t(1) << bits, SLOT{0, nullptr, -1});
+    for (int i = 0; i < count; ++i) {
+      const char* name = encoding.names.data[i];
+      if (!name) continue;
+      const uint64_t prefix = NamePrefix(name);
+      SLOT* s = Probe(prefix, name);
+      if (!s->name) *s = SLOT{prefix, name, i};  // an earlier code stays
+    }
+  }
+
+  // The first code whose name equals this one byte for byte; -1 when none
+  // does.
+  int Find(const char* name) const {
+    const uint64_t prefix = NamePrefix(name);
+    return Probe(prefix, name)->code;
+  }
+
+ private:
+  struct SLOT {
+    uint64_t prefix;
+    const char* name;  // null: a free slot
+    int code;
+  };
+
+  // The slot of this name, else the free one where it would go; the table
+  // is at most half full.
+  SLOT* Probe(uint64_t prefix, const char* name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t k = size_t((prefix * 0x9E3779B97F4A7C15ull) >> shift_);
+    for (;; k = (k + 1) & mask) {
+      const SLOT& s = slots_[k];
+      if (!s.name || (s.prefix == prefix && CompareNames(prefix, s.name, prefix, name) == 0))
+        return const_cast<SLOT*>(&s);
+    }
+  }
+
+  std::vector<SLOT> slots_;
+  int shift_ = 59;
+};
+
 }  // namespace
 
 int CompareGlyphNames(const GLYPH* a, const GLYPH* b) {
@@ -68,30 +121,71 @@ void FONT::BuildNameIndex() const {
   }
   InvalidateNameIndex();
   if (n == 0) return;
-  // Sorted as (name, index) records: the comparisons read the names
-  // without reaching each glyph through the list, and most of them are one
-  // comparison of the names' first eight bytes. Glyphs without a name come
-  // last; the index settles ties, which gives the glyph order among equal
-  // names as a stable sort would.
-  struct ENTRY {
-    uint64_t prefix;
-    const char* name;
-    int index;
-  };
-  std::vector<ENTRY> entries(static_cast<size_t>(n));
+  // The named glyphs are sorted by their names' first eight bytes
+  // (NamePrefix), a byte at a time from the last, each pass keeping the
+  // order of the one before: equal prefixes stay in glyph order, and only
+  // runs of equal prefixes of names longer than eight bytes are then
+  // sorted by the bytes past them. Glyphs without a name come last, in
+  // glyph order. The prefixes take two arrays of the named glyphs, their
+  // glyph numbers the index itself and one more.
+  nameIndex = new int[n];
+  nameIndexCount = n;
+  int named = 0;
   for (int i = 0; i < n; ++i) {
     const GLYPH* g = glyphs->data[i];
-    const char* name = g ? g->name : nullptr;
-    entries[size_t(i)] = {name ? NamePrefix(name) : 0, name, i};
+    if (g && g->name) ++named;
   }
-  std::sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
-    if (!a.name || !b.name) return a.name ? true : b.name ? false : a.index < b.index;
-    const int c = CompareNames(a.prefix, a.name, b.prefix, b.name);
-    return c != 0 ? c < 0 : a.index < b.index;
-  });
-  nameIndex = new int[n];
-  for (int i = 0; i < n; ++i) nameIndex[i] = entries[size_t(i)].index;
-  nameIndexCount = n;
+  const std::unique_ptr<uint64_t[]> keys(new uint64_t[size_t(named) * 2]);
+  const std::unique_ptr<int[]> order(new int[size_t(named)]);
+  uint64_t* key = keys.get();
+  uint64_t* keyTo = key + named;
+  int* at = nameIndex;
+  int* atTo = order.get();
+  uint32_t counts[8][256] = {};
+  {
+    int k = 0, unnamed = named;
+    for (int i = 0; i < n; ++i) {
+      const GLYPH* g = glyphs->data[i];
+      if (!g || !g->name) {
+        nameIndex[unnamed++] = i;
+        continue;
+      }
+      const uint64_t prefix = NamePrefix(g->name);
+      key[k] = prefix;
+      at[k++] = i;
+      for (int b = 0; b < 8; ++b) ++counts[b][(prefix >> (8 * b)) & 0xFF];
+    }
+  }
+  for (int b = 0; b < 8 && named > 1; ++b) {
+    const int shift = 8 * b;
+    uint32_t* count = counts[b];
+    // A byte all the prefixes share leaves the order as it is.
+    if (count[(key[0] >> shift) & 0xFF] == uint32_t(named)) continue;
+    uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      const uint32_t c = count[d];
+      count[d] = sum;
+      sum += c;
+    }
+    for (int k = 0; k < named; ++k) {
+      const uint32_t to = count[(key[k] >> shift) & 0xFF]++;
+      keyTo[to] = key[k];
+      atTo[to] = at[k];
+    }
+    std::swap(key, keyTo);
+    std::swap(at, atTo);
+  }
+  if (at != nameIndex) std::copy(at, at + named, nameIndex);
+  for (int k = 0; k < named;) {
+    int end = k + 1;
+    while (end < named && key[end] == key[k]) ++end;
+    if (end - k > 1 && (key[k] & 0xFF) != 0)
+      std::sort(nameIndex + k, nameIndex + end, [this](int a, int b) {
+        const int c = std::strcmp(glyphs->data[a]->name + 8, glyphs->data[b]->name + 8);
+        return c != 0 ? c < 0 : a < b;
+      });
+    k = end;
+  }
 }
 
 void FONT::InvalidateNameIndex() const {
@@ -421,7 +515,7 @@ int FONT::MapCellsByEncoding() {
   int extra = 0;
   // The first code of each name, as the encoding's FindName finds it; the
   // encoding stays as it is while the glyphs are placed.
-  const NAMEINDEX codes = encoding->NameIndex();
+  const CODESBYNAME codes(*encoding);
   for (int i = 0; i < n; ++i) {
     GLYPH* g = glyphs->data[i];
     if (!g) continue;

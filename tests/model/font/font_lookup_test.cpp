@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/settings/options.h"
@@ -77,6 +78,45 @@ TEST_F(FontLookup, NameIndexIsStrcmpOrderWithGlyphOrderAmongEquals) {
     EXPECT_STREQ(f.GetGlyph(i)->name, name);
   }
   EXPECT_EQ(f.FindGlyphByName("abcdefghh", &i, 1), 0);
+}
+
+// Many names drawn from a few bytes, so that every byte of the first eight
+// varies, many names share their first eight bytes and many repeat: the
+// index is still strcmp's order with the glyph order among equals, the
+// unnamed and the empty slots last.
+TEST_F(FontLookup, NameIndexOfManySimilarNames) {
+  for (const int count : {2, 300, 3000}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> spelled;
+    std::vector<bool> hasName;
+    FONT f;
+    uint32_t state = 12345u + uint32_t(count);
+    auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 16; };
+    for (int i = 0; i < count; ++i) {
+      const uint32_t kind = next() % 16;
+      std::string name;
+      const size_t length = kind < 2 ? 0 : next() % 14;
+      // Most names start alike: a byte nearly all of them share still
+      // orders the few that differ there.
+      for (size_t k = 0; k < length; ++k)
+        name += k == 0 && next() % 16 ? 'a' : "ab\xC3.\x01z"[next() % (k < 9 ? 4 : 6)];
+      spelled.push_back(name);
+      hasName.push_back(kind != 0);
+      if (kind == 0)
+        Fill(f, {next() % 2 ? MakeGlyph(nullptr) : nullptr});
+      else
+        Fill(f, {MakeGlyph(name.c_str())});
+    }
+    std::vector<int> expected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) expected[size_t(i)] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      if (!hasName[size_t(a)] || !hasName[size_t(b)]) return hasName[size_t(a)] && !hasName[size_t(b)];
+      return std::strcmp(spelled[size_t(a)].c_str(), spelled[size_t(b)].c_str()) < 0;
+    });
+    f.BuildNameIndex();
+    ASSERT_EQ(f.nameIndexCount, count);
+    EXPECT_EQ(std::vector<int>(f.nameIndex, f.nameIndex + count), expected);
+  }
 }
 
 // An index left to be checked at its next use: a lookup or a rename's
@@ -185,6 +225,60 @@ TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   EXPECT_EQ(d.CellToGlyphIndex(10), 0);
   EXPECT_EQ(d.CellToGlyphIndex(20), -1);
   EXPECT_EQ(d.CellToGlyphIndex(256), 1);
+}
+
+// Each glyph goes to the first code of its name as FindName finds it:
+// names told apart only past their first eight bytes, names that start
+// others, and an encoding large enough that many names share a slot.
+TEST_F(FontLookup, EncodingCellsFindEveryNameByItsWholeSpelling) {
+  FONT f(1);
+  ASSERT_NE(f.encoding, nullptr);
+  f.encoding->Clear();
+  const std::vector<std::string> encoded = {"a",         "ab",         "abcdefg",      "abcdefgh",
+                                            "abcdefghi", "abcdefghij", "abcdefghijkl", "abcdefgh",
+                                            "x.sc",      "",           "\xC3\xA9",     "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+  int code = 0;
+  for (const std::string& name : encoded) f.encoding->SetName(code++, name.c_str());
+  for (int k = 0; k < 600; ++k) f.encoding->SetName(code++, ("uni" + std::to_string(1000 + k)).c_str());
+  const std::vector<std::string> glyphNames = {"a",
+                                               "ab",
+                                               "abc",
+                                               "abcdefg",
+                                               "abcdefgh",
+                                               "abcdefgi",
+                                               "abcdefghi",
+                                               "abcdefghj",
+                                               "abcdefghij",
+                                               "abcdefghijk",
+                                               "abcdefghijkl",
+                                               "x",
+                                               "x.sc",
+                                               "x.s",
+                                               "\xC3\xA9",
+                                               "\xC3",
+                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                               "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                                               "uni1000",
+                                               "uni1599",
+                                               "uni1600",
+                                               "uni10000",
+                                               "uni999"};
+  for (const std::string& name : glyphNames) Fill(f, {MakeGlyph(name.c_str())});
+  f.MapCellsByEncoding();
+  ASSERT_EQ(f.cellCount, code);
+  for (int g = 0; g < f.GlyphCount(); ++g) {
+    SCOPED_TRACE(glyphNames[size_t(g)]);
+    int first = -1;
+    const int cell = f.CellToGlyphIndexReverse(g);
+    if (f.encoding->FindName(glyphNames[size_t(g)].c_str(), &first))
+      EXPECT_EQ(cell, first);
+    else
+      EXPECT_GE(cell, code);
+    EXPECT_EQ(f.CellToGlyphIndex(cell), g);
+  }
+  // The repeated "abcdefgh" (code 7) is found at its first code.
+  EXPECT_EQ(f.CellToGlyphIndexReverse(4), 3);
+  EXPECT_EQ(f.CellToGlyphIndex(7), -1);
 }
 
 TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {
