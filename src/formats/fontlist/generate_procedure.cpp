@@ -454,6 +454,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.symbolCmap = &symbolCmap;
       std::vector<HELDVALUE> heldValues;
       job.heldValues = &heldValues;
+      job.conflictsFlagged = true;  // PrepareForGeneration set them
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);

@@ -127,10 +127,13 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
                        std::string* hintingFailure, const std::vector<__RECT<short>>* boxes,
+                       const std::vector<char>* cubic, bool conflictsFlagged,
                        const std::vector<int32_t>* glyphs = nullptr) {
   errno = 0;
   T1ESTREAM out(path.c_str(), 0);
   out.glyphBoxes = boxes;
+  out.cubicOutlines = cubic;
+  out.conflictsFlagged = conflictsFlagged;
   // Only the glyphs listed, when a list is given.
   std::vector<int32_t> list;
   if (glyphs) {
@@ -916,6 +919,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::vector<char> leftIsLeastX;
   if (font->LayerCount() == 1) measured = font->MeasureGlyphBoxes(0, 0, &leftIsLeastX);
   const std::vector<__RECT<short>>* boxes = measured.empty() ? nullptr : &measured;
+  // A glyph whose box left is its least x was read as moves, lines and
+  // cubic curves alone.
+  const std::vector<char>* cubic = measured.empty() ? nullptr : &leftIsLeastX;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message, hintingFailure;
   bool written = true;
@@ -923,7 +929,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     CompilerNamesInFont names(font, compilerNames);
     if (!cidKeyed) {
       // The compiler reads the private part and charstrings unencrypted.
-      written = WriteScratchType1(font, type1, flags | T1ESTREAM::kPlainPrivate, &message, &hintingFailure, boxes);
+      written = WriteScratchType1(font, type1, flags | T1ESTREAM::kPlainPrivate, &message, &hintingFailure, boxes,
+                                  cubic, job.conflictsFlagged);
     } else {
       // .notdef, which becomes CID 0, goes into the first part wherever the
       // font has it.
@@ -939,7 +946,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
           if (i != notdef) glyphs.push_back(i);
         const std::string path =
             parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
-        written = WriteScratchType1(font, path, flags, &message, &hintingFailure, boxes, &glyphs);
+        written = WriteScratchType1(font, path, flags, &message, &hintingFailure, boxes, cubic, job.conflictsFlagged,
+                                    &glyphs);
         parts.emplace_back(path, std::move(glyphs));
       }
       host->SetCidParts(std::move(parts));

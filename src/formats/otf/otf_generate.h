@@ -37,7 +37,11 @@ struct OTFGENERATION {
   uint32_t type1Flags = 0;   // extra Type 1 writer flags (open contours skipped: 0x20)
   bool unicodeMode = false;  // the cmap from Unicode values, not glyph names
   bool preferBinary = true;  // both binary tables and features: use the binary ones
-  FEATUREMESSAGE sink;       // the compiler's messages
+  // Each glyph's hint conflict flag (GLYPH::gfHintConflict) holds what its
+  // hints give: PrepareForGeneration has just set them and nothing has
+  // changed the glyphs since.
+  bool conflictsFlagged = false;
+  FEATUREMESSAGE sink;  // the compiler's messages
   std::string featureFolder;
   // The 'kern' and 'cmap' tables of a font that keeps its glyph order
   // (none: the compiled font keeps the compiler's cmap and has no kern),

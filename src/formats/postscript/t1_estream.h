@@ -138,6 +138,14 @@ class T1ESTREAM : public std::ofstream {
   // real outline, with its components), when the caller measured them
   // already; the writer measures them itself without.
   const std::vector<__RECT<short>>* glyphBoxes = nullptr;
+  // Per glyph index, when the caller knows: set where the glyph's outline,
+  // as it stands, is one layer of moves, lines and cubic curves (none of
+  // its nodes off-curve). A glyph marked is not walked again for that.
+  const std::vector<char>* cubicOutlines = nullptr;
+  // Each glyph's hint conflict flag (GLYPH::gfHintConflict) holds what its
+  // hints give, set by the caller just before: a glyph written as it is
+  // takes the answer from it.
+  bool conflictsFlagged = false;
   // Why the autohinter asked for could not run, its glyphs written without
   // new hints; empty when it ran or was not asked for.
   std::string hintingFailure;

@@ -706,9 +706,9 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   // (replacement points, links) or reads the turned outline before it is
   // written (the hinter, a replacement table to build, leaving out open
   // contours).
-  auto turnsAsWritten = [&](const GLYPH* g, bool toHinter) {
-    if (toHinter || multipleMaster || g->layers != 1 || (options & kSkipOpenContours) || g->ExactPoints() ||
-        offCurve(*g))
+  auto turnsAsWritten = [&](const GLYPH* g, bool toHinter, bool cubic) {
+    if (toHinter || multipleMaster || g->layers != 1 || (options & kSkipOpenContours) || (!cubic && offCurve(*g)) ||
+        g->ExactPoints())
       return false;
     if (!g->hints) return true;
     const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
@@ -743,7 +743,12 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
         AppendComponentOutlines(own(gi, false), *g->components, glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
-    if (offCurve(*prepared[static_cast<size_t>(gi)])) {
+    // A glyph still the font's own (not a copy: no mask in its place) may
+    // be known cubic from its measuring.
+    const bool knownCubic = !owned[static_cast<size_t>(gi)] && cubicOutlines &&
+                            static_cast<size_t>(gi) < cubicOutlines->size() &&
+                            (*cubicOutlines)[static_cast<size_t>(gi)] != 0;
+    if (!knownCubic && offCurve(*prepared[static_cast<size_t>(gi)])) {
       // A glyph first copied here takes the cubic records made from the
       // font's glyph's, without a copy of the old ones.
       if (!owned[static_cast<size_t>(gi)] && g->layers == 1) {
@@ -775,7 +780,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     const int isClockwise = cur->nodeCount > 0 && OuterContourClockwise(cur, 0, &turnedClockwise, &leastX);
     if (leastX != kUnknownLeastX) preparedLeastX[static_cast<size_t>(gi)] = leastX;
     if (isClockwise) {
-      if (turnsAsWritten(cur, toHinter(cur))) {
+      if (turnsAsWritten(cur, toHinter(cur), knownCubic)) {
         turnAsWritten[static_cast<size_t>(gi)] = 1;
       } else {
         GLYPH* turned = own(gi);
@@ -816,11 +821,13 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       std::string().swap(answers[k]);
     }
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-    // A complete table (the hinter's, mostly) is told at once; only a glyph
-    // without one has its stems compared. An answered glyph's were compared
-    // as its answer went in, and its flags hold what was found.
-    if (!cur->HasCompleteReplaceTable() &&
-        (answered[k] ? (cur->flags & GLYPH::gfHintConflict) != 0 : cur->HasHintConflicts()))
+    // Only a glyph whose stems conflict and that lacks a complete table
+    // (the hinter's, mostly) has one built. An answered glyph's stems were
+    // compared as its answer went in, and its flags hold what was found;
+    // so do those of a font's own glyph where the caller says so.
+    const bool flagged = answered[k] || (conflictsFlagged && cur->hints && !owned[static_cast<size_t>(gi)]);
+    if ((flagged ? (cur->flags & GLYPH::gfHintConflict) != 0 : cur->HasHintConflicts()) &&
+        !cur->HasCompleteReplaceTable())
       own(gi)->BuildHintReplacement();
   });
   // With several cores, the answers taken so far are put into their glyphs

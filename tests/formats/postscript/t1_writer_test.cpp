@@ -569,6 +569,88 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
 
 namespace {
 
+// What a caller knows of its glyphs writes the file comparing and walking
+// them writes: the conflict flags PrepareForGeneration leaves and the marks
+// of glyphs measured as cubic outlines. Only a glyph written as it is takes
+// them; a copy (turned, made cubic, decomposed, its mask swapped out) is
+// asked itself, whatever its font glyph's flag says.
+TEST(T1Writer, KnownConflictsAndCubicOutlinesWriteWhatComparingWrites) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  ConflictingHintsGlyph(font);                            // conflicting stems, no table
+  GLYPH* plain = Rect(font, "I", 100, 0, 190, 700, 300);  // stems apart
+  SHINT apart[2] = {{100, 90}, {400, 50}};
+  plain->GetHints()->AddHint(2, &apart[0]);
+  plain->GetHints()->AddHint(1, &apart[1]);
+  // Clockwise, so turned in a copy (its stems conflict).
+  GLYPH* turned = AddRectGlyph(font, "C", 600, {{500, 0, 0, 300}, {150, 400, 50, 700}});
+  SHINT over[2] = {{0, 100}, {50, 100}};
+  turned->GetHints()->AddHint(2, &over[0]);
+  turned->GetHints()->AddHint(2, &over[1]);
+  // Clockwise again, its stems apart.
+  GLYPH* apartTurned = AddRectGlyph(font, "D", 600, {{500, 0, 0, 300}});
+  apartTurned->GetHints()->AddHint(2, &apart[0]);
+  // A quadratic outline, made cubic in a copy, and one with a rectangle
+  // shown as its mask.
+  GLYPH* quad = AddRectGlyph(font, "Q", 600, {});
+  GLYPH* masked = AddRectGlyph(font, "M", 600, {});
+  masked->mask = new CONTOUR(1);
+  auto append = [](CONTOUR* into, const std::vector<std::array<int, 3>>& pts) {
+    for (const auto& p : pts) {
+      NODE rec;
+      NODE::Init(&rec, 1, static_cast<uint16_t>(p[0]));
+      rec.SetXY(0, 0, 1, p[1], p[2]);
+      into->AppendNode(&rec);
+    }
+  };
+  append(masked->mask, {{nMOVE, 0, 0}, {nLINE, 300, 0}, {nLINE, 300, 300}, {nLINE, 0, 300}});
+  for (GLYPH* g : {quad, masked}) {
+    append(g, {{nMOVE, 0, 0}, {nLINE, 400, 0}, {nOFF, 450, 350}, {nLINE, 0, 400}});
+    g->GetHints()->AddHint(2, &over[0]);
+    g->GetHints()->AddHint(2, &over[1]);
+  }
+  GLYPH::SwapMask(masked, 0);
+  ASSERT_TRUE(masked->maskShown);
+  auto write = [&](const char* name, const std::vector<char>* cubic, bool flagged) {
+    const std::string path = tmp.path().string() + "/" + name + ".pfb";
+    std::vector<__RECT<short>> boxes;
+    {
+      T1ESTREAM out(path.c_str(), 0);
+      if (cubic) {
+        boxes = font.MeasureGlyphBoxes(0, 0);
+        out.glyphBoxes = &boxes;
+      }
+      out.cubicOutlines = cubic;
+      out.conflictsFlagged = flagged;
+      EXPECT_NE(out.WriteInstance(&font, T1ESTREAM::kPlainPrivate, nullptr, nullptr), 0);
+    }
+    std::string text = ReadAll(path);
+    const size_t at = text.find("%%CreationDate:");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    return text;
+  };
+  const std::string compared = write("compared", nullptr, false);
+  ASSERT_NE(compared.find("/X "), std::string::npos);
+  std::vector<char> marks;
+  font.MeasureGlyphBoxes(0, 0, &marks);
+  ASSERT_EQ(marks.size(), size_t(font.GlyphCount()));
+  // The rectangles, not the quadratic outlines.
+  EXPECT_TRUE(marks[1] && marks[2] && marks[3] && !marks[4] && !marks[5]);
+  for (int i = 0; i < font.GlyphCount(); ++i) font.GetGlyph(i)->UpdateHintReplaceFlags();
+  EXPECT_EQ(write("known", &marks, true), compared);
+  // Flags the copies' stems do not give are not read, nor a mark of a
+  // glyph copied before it is asked.
+  for (GLYPH* g : {turned, apartTurned, quad, masked}) g->flags ^= GLYPH::gfHintConflict;
+  std::vector<char> stale = marks;
+  stale[5] = 1;
+  EXPECT_EQ(write("stale", &stale, true), compared);
+  // The font's own glyph takes its flag as it is.
+  for (GLYPH* g : {turned, apartTurned, quad, masked}) g->flags ^= GLYPH::gfHintConflict;
+  font.GetGlyph(0)->flags &= ~GLYPH::gfHintConflict;
+  EXPECT_NE(write("trusted", &marks, true), compared);
+}
+
 // Glyphs that switch to the same hint sets share the subroutines: two
 // glyphs of two replacement points each need two, not four.
 TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
