@@ -646,6 +646,31 @@ int OutlineXMin(const FONT* font, const GLYPH* g, int index, int fallback, LEAST
 
 }  // namespace
 
+namespace {
+
+// Decodes the cmap of a compiled font image, or the bytes that replace it,
+// where they lie: the table is not copied out of the image first.
+bool DecodeCompiledCmap(vx::cmapTABLE& cmap, const std::vector<uint8_t>* patch, const std::string& image) {
+  if (patch) return cmap.Decode(*patch);
+  auto be32 = [&](size_t at) {
+    return at + 4 <= image.size() ? uint32_t(uint8_t(image[at])) << 24 | uint32_t(uint8_t(image[at + 1])) << 16 |
+                                        uint32_t(uint8_t(image[at + 2])) << 8 | uint8_t(image[at + 3])
+                                  : 0;
+  };
+  const uint32_t count = image.size() >= 12 ? be32(4) >> 16 : 0;
+  const uint32_t want = Tag("cmap");
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = 12 + 16 * size_t(i);
+    if (be32(entry) != want) continue;
+    const size_t offset = be32(entry + 8), length = be32(entry + 12);
+    if (offset > image.size() || length > image.size() - offset) break;
+    return cmap.Decode(reinterpret_cast<const uint8_t*>(image.data()) + offset, length);
+  }
+  return cmap.Decode(nullptr, 0);
+}
+
+}  // namespace
+
 // Whether a cmap maps no character in any of its subtables.
 bool MapsNothing(const vx::cmapTABLE& cmap) {
   for (int32_t i = 0; i < cmap.ChildCount(); ++i) {
@@ -1082,7 +1107,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       const auto patched =
           std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
       vx::cmapTABLE cmap;
-      if (cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+      if (DecodeCompiledCmap(cmap, patched != patches.end() ? &patched->second : nullptr, image) &&
           vx::AddUnicodeCodes(cmap, surrogates) > 0) {
         std::vector<uint8_t> bytes = cmap.Encode().bytes;
         if (patched != patches.end())
@@ -1110,8 +1135,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const auto patched =
         std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
     vx::cmapTABLE cmap;
-    const bool decoded = cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap"));
-    if (decoded && vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+    const bool decoded = DecodeCompiledCmap(cmap, patched != patches.end() ? &patched->second : nullptr, image);
+    if (decoded && vx::AddSourceSubtables(cmap, stored->data, stored->length,
                                           [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
       std::vector<uint8_t> bytes = cmap.Encode().bytes;
       if (patched != patches.end())
@@ -1135,7 +1160,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     vx::cmapTABLE cmap;
     if (font->encoding &&
         (mapsNothing ? *mapsNothing
-                     : cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+                     : DecodeCompiledCmap(cmap, patched != patches.end() ? &patched->second : nullptr, image) &&
                            MapsNothing(cmap))) {
       const std::vector<int32_t>& order = orderOfCompiled();
       if (order.empty()) return fail("the compiled font could not be read back");

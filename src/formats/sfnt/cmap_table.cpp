@@ -612,9 +612,9 @@ int cmapTABLE::Read() {
   return Decode(b);
 }
 
-int cmapTABLE::Decode(const std::vector<uint8_t>& b) {
+int cmapTABLE::Decode(const uint8_t* bytes, size_t size) {
   DeleteChildren();
-  SfntReader r(b);
+  SfntReader r(bytes, size);
   version = r.U16();
   uint16_t n = r.U16();
   if (r.Failed()) return SetShortFailure(r, "the header");
@@ -631,13 +631,12 @@ int cmapTABLE::Decode(const std::vector<uint8_t>& b) {
       sub = new TTcmapSubtable();
       // Formats 0 to 6 make their own map when decoded: only the others
       // keep the empty map of the preferred format.
-      const bool ownMap = uint64_t(off) + 2 <= b.size() && GetU16BE(b.data() + off) < 8;
+      const bool ownMap = uint64_t(off) + 2 <= size && GetU16BE(bytes + off) < 8;
       if (!ownMap) sub->SetFormat(uint16_t(cat >= 0 ? GetPlatformEncodingInfo(cat)->preferredFormat : 6));
       AddChild(sub);
       sub->AddChild(new TTcmapTable(platform, encoding));
     }
-    if (off > b.size())
-      return SetFailure(tteShort, record + 4, which() + ": its subtable " + StartsPastEnd(off, b.size()));
+    if (off > size) return SetFailure(tteShort, record + 4, which() + ": its subtable " + StartsPastEnd(off, size));
     TTFault fault;
     if (!sub->Decode(r, off, &fault))
       return SetFailure(fault.code, fault.at,
@@ -953,10 +952,10 @@ bool IsRemapped(const std::vector<uint16_t>& made, const std::vector<uint16_t>& 
 
 }  // namespace
 
-int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
+int AddSourceSubtables(cmapTABLE& written, const uint8_t* source, size_t size,
                        const std::function<int32_t(uint32_t)>& glyph) {
   cmapTABLE from;
-  if (source.empty() || !from.Decode(source)) return 0;
+  if (size == 0 || !from.Decode(source, size)) return 0;
   const CodeMap unicode = UnicodeMap(written);
   // The source's glyph indices still name the same glyphs when its Unicode
   // map, passed through them, is the written one.

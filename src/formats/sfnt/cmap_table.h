@@ -86,7 +86,8 @@ class cmapTABLE : public TTF_TABLE {
   int Reset() override;
   // Read and Write on bytes: the subtables of a cmap table's bytes (1, or 0
   // with the table's failure set), and the table's bytes.
-  int Decode(const std::vector<uint8_t>& bytes);
+  int Decode(const uint8_t* bytes, size_t size);
+  int Decode(const std::vector<uint8_t>& bytes) { return Decode(bytes.data(), bytes.size()); }
   SfntWriter Encode();
 
   static TTcmapSubtable* FindSubtable(const cmapTABLE* cmap, uint16_t platform, uint16_t encoding);
@@ -97,7 +98,7 @@ class cmapTABLE : public TTF_TABLE {
   uint16_t version = 0;
 };
 
-// The subtables of a font's source cmap (`source`, the table's bytes) that
+// The subtables of a font's source cmap (`source`, the table's `size` bytes) that
 // the written cmap lacks are added to it: those of the Unicode encodings
 // filled from the written cmap's own Unicode map, the others (Macintosh
 // and older encodings, variation sequences) with the source's glyph indices
@@ -109,7 +110,7 @@ class cmapTABLE : public TTF_TABLE {
 // through `glyph`, is the written one; otherwise only the Unicode subtables
 // are added. Returns the number of subtables added or changed; with none,
 // `written` is left as it was.
-int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
+int AddSourceSubtables(cmapTABLE& written, const uint8_t* source, size_t size,
                        const std::function<int32_t(uint32_t)>& glyph);
 
 // Codes the written cmap's Unicode subtables do not map are added to each

@@ -230,7 +230,7 @@ TEST(cmapTABLE, SourceSubtablesJoinAWrittenMapThatAgreesCodeForCode) {
           if (k != missing) ucs4->groups.push_back({codes[k], codes[k], uint16_t(10 + k)});
         ucs4->groups.push_back({0x1F600, 0x1F600, 30});
       }
-      AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); });
+      AddSourceSubtables(*written, bytes.data(), bytes.size(), [](uint32_t g) { return int32_t(g); });
       const TTcmapSubtable* mac = cmapTABLE::FindSubtable(written, 1, 0);
       EXPECT_EQ(mac != nullptr, missing < 0);
       EXPECT_EQ(mac ? mac->Glyph(0x41) : 10, 10);
@@ -268,7 +268,7 @@ TEST(cmapTABLE, SourceSubtablesAddingNothingLeaveTheTableAsItWas) {
     written->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
     if (c.writtenMac) written->GetOrAddSubtable(1, 0, 6)->GlyphRef(0x41) = 5;
     const std::vector<uint8_t> before = written->Encode().bytes;
-    EXPECT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 0);
+    EXPECT_EQ(AddSourceSubtables(*written, bytes.data(), bytes.size(), [](uint32_t g) { return int32_t(g); }), 0);
     EXPECT_EQ(written->Encode().bytes, before);
   }
 }
@@ -307,7 +307,7 @@ TEST(cmapTABLE, SourceMacintoshMapReplacesAWrittenOneThatDiffers) {
     written->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
     auto* mac = written->GetOrAddSubtable(1, 0, 6);
     for (const auto& [code, g] : c.written) mac->GlyphRef(code) = g;
-    EXPECT_EQ(AddSourceSubtables(*written, bytes, glyph), c.changed);
+    EXPECT_EQ(AddSourceSubtables(*written, bytes.data(), bytes.size(), glyph), c.changed);
     mac = cmapTABLE::FindSubtable(written, 1, 0);
     ASSERT_NE(mac, nullptr);
     Map got;
@@ -341,7 +341,7 @@ TEST(cmapTABLE, AddedUnicodeSubtableHoldsTheWrittenMapFirstSubtableFirst) {
     auto* second = written->GetOrAddSubtable(3, 1, 4);
     for (auto* sub : {first, second}) sub->GlyphRef(0x41) = 5, sub->GlyphRef(0x42) = 6, sub->GlyphRef(0x3A9) = 8;
     if (!c.equalMaps) second->GlyphRef(0x41) = 9, second->GlyphRef(0x43) = 7;
-    EXPECT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 1);
+    EXPECT_EQ(AddSourceSubtables(*written, bytes.data(), bytes.size(), [](uint32_t g) { return int32_t(g); }), 1);
     const TTcmapSubtable* added = cmapTABLE::FindSubtable(written, 3, 10);
     ASSERT_NE(added, nullptr);
     ASSERT_EQ(added->format, 12);
@@ -390,7 +390,7 @@ TEST(cmapTABLE, WrittenUnicodeMapOfSeveralSubtables) {
       auto* sub = written->GetOrAddSubtable(flatRecords[k].first, flatRecords[k].second, 4);
       for (const auto& [code, glyph] : c.flat[k]) sub->GlyphRef(code) = glyph;
     }
-    ASSERT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 1);
+    ASSERT_EQ(AddSourceSubtables(*written, bytes.data(), bytes.size(), [](uint32_t g) { return int32_t(g); }), 1);
     const TTcmapSubtable* added = cmapTABLE::FindSubtable(written, 3, 10);
     ASSERT_NE(added, nullptr);
     Map got;

@@ -78,7 +78,7 @@ void KeepSourceSubtables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     return;
   const TT_CUSTOM_TABLE* stored = font->storedTables.data[at];
   const int32_t count = font->GlyphCount();
-  AddSourceSubtables(*cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+  AddSourceSubtables(*cmap, stored->data, stored->length,
                      [&](uint32_t g) { return int32_t(g) < count ? context.Generated(int32_t(g)) : -1; });
 }
 
