@@ -50,12 +50,16 @@ namespace {
 // Taken in 64 bits throughout: the cross product needs them, and the run
 // below reads its points straight into them.
 uint16_t CurveJoin(long ax, long ay, long bx, long by) {
-  const long sa = std::labs(ax) + std::labs(ay), sb = std::labs(bx) + std::labs(by);
   const long cross = ax * by - ay * bx;
+  const bool axis = (ax == 0) != (ay == 0);
+  // A join along an axis with no cross term, most of them at the extremes
+  // of a drawing: the way in is not 0, so s >= 1 and the test below holds.
+  if (cross == 0 && axis) return nFIXED;
+  const long sa = std::labs(ax) + std::labs(ay), sb = std::labs(bx) + std::labs(by);
   // 2 |cross| < s as one unsigned compare: -s < 2 cross < s (never for s 0).
   const long s = sa + sb;
   if (static_cast<unsigned long>(2 * cross + s - 1) >= static_cast<unsigned long>(2 * s - 1)) return 0;
-  if ((ax == 0) != (ay == 0)) return nFIXED;
+  if (axis) return nFIXED;
   // Not along an axis, the way in has both coordinates or neither: sa >= 2
   // exactly when it has x.
   return ax != 0 && sb >= 2 ? nSMOOTH : 0;
