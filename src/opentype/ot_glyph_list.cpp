@@ -50,7 +50,14 @@ bool AppendInRoom(std::vector<OT_GLYPHREF>& list, const OT_GLYPHSOURCE* font, si
   OT_GLYPHREF* out = list.data() + at;
   size_t i = 0;
   try {
-    for (; i < n; ++i) OT_GLYPHREF::Resolve(out[i], font, id(i));
+    for (; i < n; ++i) {
+      const uint16_t glyphId = id(i);
+      // The kept reference copied here, the rest resolved as Resolve does.
+      if (const OT_GLYPHREF* known = font ? font->ResolvedBefore(glyphId) : nullptr)
+        out[i] = *known;
+      else
+        OT_GLYPHREF::Resolve(out[i], font, glyphId);
+    }
   } catch (...) {
     list.resize(at + i);
     throw;
