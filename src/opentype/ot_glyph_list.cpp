@@ -38,6 +38,33 @@ void ReserveForRanges(std::vector<OT_GLYPHREF>& list, const OT_DATA& buffer, uin
   if (list.size() + total > list.capacity()) list.reserve(list.size() + total);
 }
 
+// Appends the references of n glyph ids, id(i) giving the i-th, where the
+// list already has room for all: each is written in its place (as
+// OT_GLYPHREF::Append would put it) instead of pushed one by one. A list
+// without the room is left alone: false.
+template <class IdAt>
+bool AppendInRoom(std::vector<OT_GLYPHREF>& list, const OT_GLYPHSOURCE* font, size_t n, IdAt id) {
+  const size_t at = list.size();
+  if (n > list.capacity() - at) return false;
+  list.resize(at + n);
+  OT_GLYPHREF* out = list.data() + at;
+  size_t i = 0;
+  try {
+    for (; i < n; ++i) {
+      const uint16_t glyphId = id(i);
+      // The kept reference copied here, the rest resolved as Resolve does.
+      if (const OT_GLYPHREF* known = font ? font->ResolvedBefore(glyphId) : nullptr)
+        out[i] = *known;
+      else
+        OT_GLYPHREF::Resolve(out[i], font, glyphId);
+    }
+  } catch (...) {
+    list.resize(at + i);
+    throw;
+  }
+  return true;
+}
+
 }  // namespace
 
 void OT_GLYPHREF::SetName(const char* text, int16_t index) {
@@ -128,6 +155,15 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
     // Room for the ids the table can still hold, two bytes each.
     const uint32_t left = buffer.position < buffer.length ? (buffer.length - buffer.position) / 2 : 0;
     coverage.glyphs.reserve(coverage.glyphs.size() + std::min<uint32_t>(count, left));
+    // Ids as they stand, all within the table: taken from the bytes at once.
+    if (buffer.glyphMap.empty() && count <= left) {
+      const uint8_t* p = buffer.data + buffer.position;
+      if (AppendInRoom(coverage.glyphs, font, count,
+                       [p](size_t i) { return uint16_t(p[2 * i] << 8 | p[2 * i + 1]); })) {
+        buffer.position += 2u * count;
+        return;
+      }
+    }
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
       OT_GLYPHREF::Append(coverage.glyphs, font, id);
@@ -142,6 +178,8 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
       if (end < start) throw OT_EXCEPTION(OT_ERR_COUNTS);
       CheckListSize(coverage.glyphs.size() + (end - start + 1u));
       buffer.SpendGlyphs(end - start + 1u);
+      if (AppendInRoom(coverage.glyphs, font, end - start + 1u, [start](size_t i) { return uint16_t(start + i); }))
+        continue;
       for (uint32_t id = start; id <= end; ++id) {
         OT_GLYPHREF::Append(coverage.glyphs, font, uint16_t(id));
       }

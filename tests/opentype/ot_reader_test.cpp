@@ -432,6 +432,80 @@ TEST(GsubReader, CoverageRangesHoldTheirGlyphsAndNoMoreRoom) {
   }
 }
 
+// Coverage lists read whole (ids as they stand, within the table) hold the
+// same references, byte for byte, as the glyphs appended one at a time, and
+// leave the reading position after the list; mapped ids and damaged lists
+// take the same references up to the fault.
+TEST(LayoutReader, CoverageListsHoldTheReferencesAppendedOneByOne) {
+  // Names glyphs 0 to 7 "g<id>", class 1; id 6 was resolved before, under
+  // another name and class, and is handed back as it was kept.
+  struct KEEPING : OT_GLYPHSOURCE {
+    mutable std::map<uint16_t, OT_GLYPHREF> kept;
+    KEEPING() {
+      OT_GLYPHREF six;
+      six.glyphId = 6;
+      six.glyphClass = 3;
+      six.SetName("six.kept");
+      kept[6] = six;
+    }
+    bool GlyphExists(uint16_t id) const override { return id < 8; }
+    std::string GlyphName(uint16_t id) const override { return "g" + std::to_string(id); }
+    uint16_t GlyphClass(uint16_t) const override { return 1; }
+    const OT_GLYPHREF* ResolvedBefore(uint16_t id) const override {
+      const auto at = kept.find(id);
+      return at != kept.end() ? &at->second : nullptr;
+    }
+    void KeepResolved(const OT_GLYPHREF& reference) const override { kept[reference.glyphId] = reference; }
+  };
+  const struct {
+    const char* what;
+    std::vector<uint16_t> list;  // the coverage table
+    std::map<uint16_t, uint16_t> glyphMap;
+    std::vector<uint16_t> ids;  // the glyphs it holds (up to a fault)
+    bool fails;
+  } cases[] = {
+      {"glyph list", {1, 5, 3, 6, 2, 9, 6}, {}, {3, 6, 2, 9, 6}, false},
+      {"ranges", {2, 2, 2, 4, 0, 6, 7, 3}, {}, {2, 3, 4, 6, 7}, false},
+      {"mapped glyph list", {1, 3, 3, 6, 1}, {{3, 5}, {1, 0}}, {5, 6, 0}, false},
+      {"mapped ranges", {2, 1, 1, 2, 0}, {{1, 4}, {2, 5}}, {4, 5}, false},
+      {"glyph list cut short", {1, 4, 3, 6}, {}, {3, 6}, true},
+      {"ranges cut short", {2, 2, 2, 3, 0, 6}, {}, {2, 3}, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool withFont : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (withFont ? ", with a font" : ", without a font"));
+      Bytes b;
+      b.U16(0xABCD);  // the list starts after two bytes
+      for (uint16_t v : c.list) b.U16(v);
+      OT_DATA data;
+      data.SetData(b.data.data(), uint32_t(b.size()));
+      data.glyphMap = c.glyphMap;
+      KEEPING font, expectedFont;
+      OT_COVERAGE coverage;
+      bool failed = false;
+      try {
+        OT_COVERAGE::Read(coverage, data, 2, withFont ? &font : nullptr);
+      } catch (const OT_EXCEPTION&) {
+        failed = true;
+      }
+      EXPECT_EQ(failed, c.fails);
+      std::vector<OT_GLYPHREF> expected;
+      for (uint16_t id : c.ids) OT_GLYPHREF::Append(expected, withFont ? &expectedFont : nullptr, id);
+      ASSERT_EQ(coverage.glyphs.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) {
+        const OT_GLYPHREF &got = coverage.glyphs[i], &want = expected[i];
+        EXPECT_EQ(got.glyphId, want.glyphId) << i;
+        EXPECT_EQ(got.nameIndex, want.nameIndex) << i;
+        EXPECT_EQ(got.glyphClass, want.glyphClass) << i;
+        EXPECT_EQ(std::memcmp(got.name, want.name, sizeof got.name), 0) << i << ": " << got.name;
+      }
+      if (!c.fails) {
+        EXPECT_EQ(data.position, b.size());
+      }
+    }
+  }
+}
+
 // Class pair rules go single glyphs first, then by their first glyph and
 // then their second, whatever the order of the classes: first classes
 // 1 = {7, 8} and 2 = {2}, class 0 the rest of the coverage ({5}); second
