@@ -56,6 +56,8 @@ class CFF_READER {
   // The table at the offset (of the given length) into the font; 0 or a
   // code above. A cancel gives kCffCancelled with the glyphs read so far.
   int ImportCFFFont(TTF_FILE* file, uint32_t offset, uint32_t length, FONT* font, CffProgress progress);
+  // The table's bytes ImportCFFFont read, handed on (the reader is left without them).
+  std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
   // The import on table bytes already in memory.
   int ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* font, CffProgress progress);
   // The axes and named instances of an 'fvar' table (at most four axes).

@@ -307,6 +307,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     const int r = cff.ImportCFFFont(file, t->offset, t->length, font, progress);
     if (r == kCffCancelled) return fail(kTTImportCancelled, "cancelled");
     if (r != 0) return fail(kSfntFailed, std::string("the CFF table cannot be read: ") + CffErrorText(r));
+    // The TrueType reader keeps the CFF bytes rather than reading them again.
+    tt.GiveTableBytes(FourCC("CFF "), t->offset, cff.TakeBytes());
     FONT* f = font;
     tt.ImportTrueTypeFont(f, nullptr,
                           (flags & (kTTIStoreTables | kTTIReadBinaryOT | kTTIReadBitmaps)) | kTTINoOutlines);

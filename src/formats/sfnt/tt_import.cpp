@@ -190,6 +190,12 @@ constexpr uint32_t kLocaOfThreadedGlyphs = 8 * kGlyphsPerThread;
 
 }  // namespace
 
+void TT_IMPORTER::GiveTableBytes(uint32_t tag, uint32_t offset, std::vector<uint8_t>&& bytes) {
+  given_.tag = tag;
+  given_.offset = offset;
+  given_.bytes = std::move(bytes);
+}
+
 bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   if (!ttf_) {
     ttf_ = std::make_unique<TTF>();
@@ -235,6 +241,7 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
       ttf_->AddTable(glyf);
     }
   }
+  if (!given_.bytes.empty()) ttf_->given = std::move(given_);
   // A table that does not decode stays in error and counts as absent; the
   // import decides below which tables it cannot do without.
   ttf_->Read();

@@ -98,6 +98,10 @@ class TT_IMPORTER {
   // first change.
   int ImportTrueTypeBitmaps(FONT* font, int replace, const std::function<void(int)>& beforeGlyph = nullptr);
 
+  // A table's bytes read before the import (see TTF::given): the import
+  // keeps them instead of reading the table again.
+  void GiveTableBytes(uint32_t tag, uint32_t offset, std::vector<uint8_t>&& bytes);
+
   // The loaded table directory (null before an import).
   TTF* Tables() const { return ttf_.get(); }
 
@@ -126,6 +130,7 @@ class TT_IMPORTER {
  private:
   const OPTIONS& Preferences() const;
   bool LoadDirectory(uint32_t flags);
+  TTF::ReadBytes given_;
   void ImportNames(FONT* font);
   void ImportFontInfo(FONT* font, uint32_t flags);
   void ImportHintingTables(FONT* font);

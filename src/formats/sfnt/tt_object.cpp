@@ -263,6 +263,16 @@ bool TTF_TABLE::ReadTableBytes(std::vector<uint8_t>& bytes) {
   return true;
 }
 
+void TTF_TABLE::TakeReadBytes(TTF_FILE* file, std::vector<uint8_t>&& bytes) {
+  inputFile = file;
+  error = tteNone;
+  failureReason.clear();
+  state = ttsRead;
+  data = std::move(bytes);
+  dataSize = uint32_t(data.size());
+  loaded = true;
+}
+
 int TTF_TABLE::SetFailure(uint8_t code, uint64_t at, std::string reason) {
   error = code;
   failureOffset = uint32_t(std::min<uint64_t>(uint64_t(sourceOffset) + at, 0xFFFFFFFFu));

@@ -135,6 +135,9 @@ class TTF_TABLE : public TTStreamed {
   // BeginRead, then the table's source bytes into `bytes` (error 4 when the
   // file ends first).
   bool ReadTableBytes(std::vector<uint8_t>& bytes);
+  // Takes the table's source bytes, already read from `file` by another
+  // reader, as a read would leave them.
+  void TakeReadBytes(TTF_FILE* file, std::vector<uint8_t>&& bytes);
   uint32_t ComputeChecksum(TTF_FILE* file);
 
   // Fails the table with an error code, saying what was wrong and where:

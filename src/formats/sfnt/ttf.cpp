@@ -284,6 +284,16 @@ int TTF::ReadTableByTag(int knownIndex) {
 int TTF::Read() {
   if (state != ttsRead) failure.clear();
   if (!Load(inputFile, 0)) return 0;
+  if (!given.bytes.empty()) {
+    for (TTObject* c : children)
+      if (auto* t = dynamic_cast<TTF_TABLE*>(c); t && !t->loaded && t->tag == given.tag &&
+                                                 t->sourceOffset == given.offset &&
+                                                 t->sourceLength == given.bytes.size()) {
+        t->TakeReadBytes(ResolveInput(), std::move(given.bytes));
+        break;
+      }
+    std::vector<uint8_t>().swap(given.bytes);
+  }
   uint8_t firstError = tteNone;
   for (int idx : {khead, kbhed, kmaxp, kloca, kglyf, kcmap, khhea, khmtx, kname, kpost, kOS2,  kcvt,  kEBLC, kEBDT,
                   kEBSC, kfpgm, kgasp, khdmx, kkern, kLTSH, kprep, kPCLT, kVDMX, kvhea, kvmtx, kbloc, kbdat}) {

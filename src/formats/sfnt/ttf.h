@@ -26,6 +26,14 @@ class TTF : public TTStreamed {
   int Read() override;
   int Write() override;
   int Reset() override;
+  // The bytes of one table that were read before the directory was (the
+  // CFF import reads its table first): Read takes them for the table of
+  // this tag, offset and length instead of reading it again.
+  struct ReadBytes {
+    uint32_t tag = 0;
+    uint32_t offset = 0;
+    std::vector<uint8_t> bytes;
+  } given;
 
   // Reads the offset table and directory and creates the table objects
   // without their contents; mode 0 requires a maxp table, mode 1 'CID '.

@@ -193,6 +193,50 @@ TEST(TTFDirectory, RequiredTablesAndIgnoredEntries) {
   EXPECT_EQ(static_cast<TTF_TABLE*>(c.Child(c.otherTables[0]))->tag, FourCC("ZZZZ"));
 }
 
+// Bytes of a table read before the directory (the CFF import's) are kept by
+// the table they belong to, and only by it; any other table is read from
+// the file, and the handed bytes are not held past the read.
+TEST(TTFDirectory, TakesBytesReadBeforeOnlyForTheirTable) {
+  // maxp (6 bytes) at 44, "CFF " (8 bytes of 0x11) at 52.
+  SfntWriter w;
+  w.U32(0x00010000);
+  w.U16(2);
+  w.U16(0), w.U16(0), w.U16(0);
+  w.Bytes("maxp", 4), w.U32(0), w.U32(44), w.U32(6);
+  w.Bytes("CFF ", 4), w.U32(0), w.U32(52), w.U32(8);
+  w.U32(0x00005000), w.U16(3), w.U16(0);
+  for (int i = 0; i < 8; ++i) w.U8(0x11);
+  const std::vector<uint8_t> fromFile(8, 0x11), handed(8, 0xAA);
+  struct Case {
+    const char* name;
+    uint32_t tag, offset;
+    size_t size;
+    bool taken;
+  } cases[] = {
+      {"its table", FourCC("CFF "), 52, 8, true},
+      {"another tag", FourCC("CFF2"), 52, 8, false},
+      {"another offset", FourCC("CFF "), 48, 8, false},
+      {"another length", FourCC("CFF "), 52, 7, false},
+  };
+  for (const auto& c : cases) {
+    TTF_FILE_RAM f(w.bytes.data(), int32_t(w.bytes.size()));
+    TTF font;
+    font.inputFile = &f;
+    font.given.tag = c.tag;
+    font.given.offset = c.offset;
+    font.given.bytes.assign(handed.begin(), handed.begin() + std::ptrdiff_t(c.size));
+    ASSERT_EQ(font.Read(), 1) << c.name;
+    EXPECT_TRUE(font.given.bytes.empty()) << c.name;
+    EXPECT_EQ(font.given.bytes.capacity(), 0u) << c.name;
+    auto* cff = static_cast<TTF_TABLE*>(font.Child(1));
+    EXPECT_TRUE(cff->loaded) << c.name;
+    EXPECT_EQ(cff->error, tteNone) << c.name;
+    EXPECT_EQ(cff->state, ttsRead) << c.name;
+    EXPECT_EQ(cff->dataSize, 8u) << c.name;
+    EXPECT_EQ(cff->data, c.taken ? handed : fromFile) << c.name;
+  }
+}
+
 // A new font file written with n tables: the binary-search fields follow n.
 TEST(TTFWriter, SearchFieldsFollowTheTableCount) {
   struct Case {
