@@ -99,14 +99,6 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
   return std::unique_ptr<T[], FreeMemory>(p);
 }
 
-// By k from 1 to 8, the word keeping the first k bytes of a word read
-// from memory.
-constexpr std::array<uint64_t, 9> kFirstBytes = [] {
-  std::array<uint64_t, 9> masks{};
-  for (int k = 1; k <= 8; ++k) masks[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
-  return masks;
-}();
-
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
@@ -171,11 +163,11 @@ class OperationNumbers {
       }
       uint32_t hash;
       if (length <= 8) {
-        w0 &= kFirstBytes[length];
+        w0 &= kShortWords[length];
         w1 = 0;
-        hash = uint32_t((w0 * kMix0 ^ kLengthMix[length]) >> 32);  // Hash, as it is for one word
+        hash = uint32_t((w0 * kMix0 ^ kShortWords[kLengthMixes + length]) >> 32);  // Hash, as it is for one word
       } else {
-        if (length < 16) w1 &= kFirstBytes[length - 8];
+        if (length < 16) w1 &= kShortWords[length - 8];
         hash = Hash(w0, w1, at, length);
       }
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -203,12 +195,17 @@ class OperationNumbers {
   using Slot = uint32_t;
 
   static constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull, kMix1 = 0xC2B2AE3D27D4EB4Full;
-  // What Hash mixes in for the length of an operation of one word (its
-  // second word zero), by length: Of hashes those without calling it.
-  static constexpr std::array<uint64_t, 9> kLengthMix = [] {
-    std::array<uint64_t, 9> mix{};
-    for (uint32_t length = 0; length <= 8; ++length) mix[length] = uint64_t(length) * kMix1;
-    return mix;
+  // One table, reached through one address: by k from 1 to 8, the word
+  // keeping the first k bytes of a word read from memory; then from
+  // kLengthMixes on, by length, what Hash mixes in for the length of an
+  // operation of one word (its second word zero), so that Of hashes
+  // those without calling it.
+  static constexpr size_t kLengthMixes = 9;
+  static constexpr std::array<uint64_t, 2 * kLengthMixes> kShortWords = [] {
+    std::array<uint64_t, 2 * kLengthMixes> words{};
+    for (int k = 1; k <= 8; ++k) words[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
+    for (uint32_t length = 0; length <= 8; ++length) words[kLengthMixes + length] = uint64_t(length) * kMix1;
+    return words;
   }();
   // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
   // starts its search.
