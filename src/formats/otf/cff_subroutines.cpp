@@ -99,14 +99,6 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
   return std::unique_ptr<T[], FreeMemory>(p);
 }
 
-// By k from 1 to 8, the word keeping the first k bytes of a word read
-// from memory.
-constexpr std::array<uint64_t, 9> kFirstBytes = [] {
-  std::array<uint64_t, 9> masks{};
-  for (int k = 1; k <= 8; ++k) masks[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
-  return masks;
-}();
-
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
@@ -171,11 +163,11 @@ class OperationNumbers {
       }
       uint32_t hash;
       if (length <= 8) {
-        w0 &= kFirstBytes[length];
+        w0 &= kShortWords[length];
         w1 = 0;
-        hash = uint32_t((w0 * kMix0 ^ kLengthMix[length]) >> 32);  // Hash, as it is for one word
+        hash = uint32_t((w0 * kMix0 ^ kShortWords[kLengthMixes + length]) >> 32);  // Hash, as it is for one word
       } else {
-        if (length < 16) w1 &= kFirstBytes[length - 8];
+        if (length < 16) w1 &= kShortWords[length - 8];
         hash = Hash(w0, w1, at, length);
       }
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -203,12 +195,17 @@ class OperationNumbers {
   using Slot = uint32_t;
 
   static constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull, kMix1 = 0xC2B2AE3D27D4EB4Full;
-  // What Hash mixes in for the length of an operation of one word (its
-  // second word zero), by length: Of hashes those without calling it.
-  static constexpr std::array<uint64_t, 9> kLengthMix = [] {
-    std::array<uint64_t, 9> mix{};
-    for (uint32_t length = 0; length <= 8; ++length) mix[length] = uint64_t(length) * kMix1;
-    return mix;
+  // One table, reached through one address: by k from 1 to 8, the word
+  // keeping the first k bytes of a word read from memory; then from
+  // kLengthMixes on, by length, what Hash mixes in for the length of an
+  // operation of one word (its second word zero), so that Of hashes
+  // those without calling it.
+  static constexpr size_t kLengthMixes = 9;
+  static constexpr std::array<uint64_t, 2 * kLengthMixes> kShortWords = [] {
+    std::array<uint64_t, 2 * kLengthMixes> words{};
+    for (int k = 1; k <= 8; ++k) words[size_t(k)] = ~uint64_t(0) >> (8 * (8 - k));
+    for (uint32_t length = 0; length <= 8; ++length) words[kLengthMixes + length] = uint64_t(length) * kMix1;
+    return words;
   }();
   // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
   // starts its search.
@@ -312,22 +309,23 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
 template <bool wide>
 bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
-  const uint8_t* cs = t + begin;
-  // Offsets as wide as addresses: the loops index with them as they are.
-  size_t pos = 0, opStart = 0;
+  // Positions in the table, as wide as addresses: the loops index with
+  // them as they are, and the starts put need no base added.
+  const size_t end = size_t(begin) + length;
+  size_t pos = begin, opStart = begin;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
 #if defined(__SSE2__)
   // Below where sixteen bytes may still be read at once within the table.
-  const size_t room = size - begin >= 16 ? size - begin - 15 : 0;
+  const size_t room = size >= 16 ? size - 15 : 0;
   // A byte moved by 96 is above 86 as a signed byte just where it was
   // not 32 to 246, a one-byte operand.
   const __m128i move = _mm_set1_epi8(96), bound = _mm_set1_epi8(86);
 #endif
-  while (pos < length) {
+  while (pos < end) {
     // The operands, then the operator.
-    size_t b = cs[pos];
+    size_t b = t[pos];
     size_t kind;
     while ((kind = kByteKinds[b]) < kRefused) {
       const size_t bytes = kind;
@@ -337,21 +335,21 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       // Bytes read past the charstring only end it in the middle of an
       // operation, as one at a time would.
       if (bytes == 1 && (wide || pos < room)) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
         const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(x, move), bound);
         // The bit past the window ends a window of sixteen ones.
         const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
         pos += ones;
         args += int(ones);
-        if (pos >= length) return false;  // no operator after them
-        b = cs[pos];
+        if (pos >= end) return false;  // no operator after them
+        b = t[pos];
         continue;
       }
 #endif
       pos += bytes;
       ++args;
-      if (pos >= length) return false;  // no operator after them
-      b = cs[pos];
+      if (pos >= end) return false;  // no operator after them
+      b = t[pos];
     }
     ++pos;
     // Tested most common first: operators of the path, then hint masks.
@@ -362,24 +360,24 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       pos += size_t((stems + 7) / 8);
       // A mask running past the end is caught here, before its bytes are
       // read; any other operation ends at the end or before.
-      if (pos > length) return false;
+      if (pos > end) return false;
     } else if (kind == kStem) {
       stems += args / 2;
     } else if (kind == kEscape) {
-      if (pos >= length) return false;
-      const uint8_t e = cs[pos++];
+      if (pos >= end) return false;
+      const uint8_t e = t[pos++];
       if (e != 0 && (e < 34 || e > 37)) return false;  // dotsection, the flex operators
     } else {
       return false;
     }
-    offset[at] = begin + uint32_t(opStart);
+    offset[at] = uint32_t(opStart);
     ++at;
     opStart = pos;
     args = 0;
     if (endchar) break;
   }
   count = at;
-  return pos == length && opStart == length;
+  return pos == end && opStart == end;
 }
 
 // The glyphs whose charstrings are byte for byte those of a glyph before
